@@ -1,0 +1,11 @@
+// The subcommands of quillmark-cli. Each takes the arguments after its name and returns the
+// process exit code; errors go to standard error as one line naming the file and the reason.
+#pragma once
+
+#include <string>
+#include <vector>
+
+int RunTokensCommand(const std::vector<std::string>& args);
+
+// "quillmark-cli: <message>" on standard error.
+void ReportError(const std::string& message);

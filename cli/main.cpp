@@ -1,0 +1,45 @@
+// quillmark-cli: the headless face of Quillmark. It runs the same engines as the desktop program.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: quillmark-cli COMMAND [OPTIONS] FILE...\n"
+    "\n"
+    "Commands:\n"
+    "  tokens [--scheme FILE] FILE   print how the highlighter classifies FILE, line by line:\n"
+    "                                each run of characters with its style index and name,\n"
+    "                                and the line state at the end of the line\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help                    show this help\n"
+    "\n"
+    "Schemes and settings are read from the data/ folder beside the program.\n";
+
+}  // namespace
+
+void ReportError(const std::string& message) {
+  std::fprintf(stderr, "quillmark-cli: %s\n", message.c_str());
+}
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string command = args.front();
+  args.erase(args.begin());
+  if (command == "-h" || command == "--help" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (command == "tokens") return RunTokensCommand(args);
+  ReportError("unknown command '" + command + "' (try --help)");
+  return 2;
+}
