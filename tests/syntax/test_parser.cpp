@@ -208,26 +208,22 @@ TEST(NestedBlocks, DelimitersThatBelongToTheBlockAreStyledByIt) {
 TEST(NestedBlocks, SelfNestingBlocksAreBounded) {
   TSyntaxScheme s;
   s.Clear();
-  auto& root = s.SyntaxBlocks.emplace_back();
-  root.ID = 0;
-  auto& loop = s.SyntaxBlocks.emplace_back();
-  loop.ID = 1;
-  loop.ParentID = 1;  // its own child: every "(" nests one level deeper
-  loop.BlockDelimiters.push_back({"(", ")", true, true});
-  root.BlockDelimiters.clear();
-  s.SyntaxBlocks[1].ParentID = 0;
-  auto& again = s.SyntaxBlocks.emplace_back();
-  again.ID = 2;
-  again.ParentID = 2;
-  again.BlockDelimiters.push_back({"", "", false, true});
+  s.SyntaxBlocks.resize(2);
+  s.SyntaxBlocks[0].ID = 0;
+  s.SyntaxBlocks[0].ParentID = 0;  // its own child: every "(" nests one level deeper
+  s.SyntaxBlocks[0].BlockDelimiters.push_back({"(", ")", true, true});
+  s.SyntaxBlocks[1].ID = 1;
+  s.SyntaxBlocks[1].ParentID = 0;  // an outer switch that matches nowhere
+  s.SyntaxBlocks[1].BlockDelimiters.push_back({"", "", false, true});
   s.SyntaxVersion = 3;
   TSyntaxParser p;
   p.SetSyntaxScheme(s);
   std::string line(5000, '(');
   std::string styles;
   p.InitStyleString(0, line, styles);
-  p.ParseLine(line, 0, styles);
-  EXPECT_LE(p.SyntaxScheme().NestingTable.size(), 256u);
+  std::uint32_t end = p.ParseLine(line, 0, styles);
+  EXPECT_EQ(p.SyntaxScheme().NestingTable.size(), 256u);
+  EXPECT_EQ(end >> 24, 255u);
 }
 
 TEST(ParserFonts, UpdatesAreBatchedAndGlobalChangesBroadcast) {
