@@ -92,7 +92,10 @@ struct TSyntaxParser::Scanner {
 
   bool Compare(const std::string& d, std::size_t p, bool caseSensitive) const {
     if (d.empty() || p > n || d.size() > n - p) return false;
-    if (caseSensitive) return std::memcmp(s + p, d.data(), d.size()) == 0;
+    // Most delimiters fail on their first character; test it before the full comparison.
+    if (caseSensitive)
+      return s[p] == static_cast<std::uint8_t>(d[0]) &&
+             (d.size() == 1 || std::memcmp(s + p + 1, d.data() + 1, d.size() - 1) == 0);
     for (std::size_t i = 0; i < d.size(); ++i)
       if (AsciiLower(s[p + i]) != AsciiLower(static_cast<std::uint8_t>(d[i]))) return false;
     return true;
@@ -199,7 +202,7 @@ struct TSyntaxParser::Scanner {
   }
 
   bool BlockEndTest() {
-    if (Chain().size() <= 1) return false;  // the root block is never left
+    if (CurNesting == 0) return false;  // the root chain: nothing to leave
     const auto& delims = CurBlock->BlockDelimiters;
     if (CurDelimiter < 0 || static_cast<std::size_t>(CurDelimiter) >= delims.size()) return false;
     const std::string& r = delims[static_cast<std::size_t>(CurDelimiter)].RightDelimiter;

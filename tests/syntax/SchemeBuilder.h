@@ -23,6 +23,21 @@ enum : int {
   kHex = 9,
 };
 
+inline TLineToken LineTok(int fontID, const char* left) {
+  TLineToken t;
+  t.FontID = fontID;
+  t.LeftDelimiter = left;
+  return t;
+}
+
+inline TBlockToken BlockTok(int fontID, const char* left, const char* right) {
+  TBlockToken t;
+  t.FontID = fontID;
+  t.LeftDelimiter = left;
+  t.RightDelimiter = right;
+  return t;
+}
+
 // A Java-like root block: // and /* */ comments, "..." strings with \ escapes, numbers with a 0x
 // prefix, symbols, identifiers and a few keywords; one font-table entry per style.
 inline TSyntaxBlock& JavaLike(TSyntaxScheme& s) {
@@ -43,10 +58,10 @@ inline TSyntaxBlock& JavaLike(TSyntaxScheme& s) {
   b.UseSymbols = b.UseComments = b.UseSingleLineComments = b.UseMultiLineComments = true;
   b.UseStrings = b.UseSingleLineStrings = b.UseNumbers = b.UsePrefixedNumbers = true;
   b.UseIdentifiers = b.UseKeywords = true;
-  b.SingleLineCommentDelimiters.push_back({{kComment}, "//"});
-  b.MultiLineCommentDelimiters.push_back({{{kComment}, "/*"}, "*/"});
-  b.SingleLineStringDelimiters.push_back({{{kString}, "\""}, "\""});
-  b.NumPrefixes.push_back({{}, "0x"});
+  b.SingleLineCommentDelimiters.push_back(LineTok(kComment, "//"));
+  b.MultiLineCommentDelimiters.push_back(BlockTok(kComment, "/*", "*/"));
+  b.SingleLineStringDelimiters.push_back(BlockTok(kString, "\"", "\""));
+  b.NumPrefixes.push_back(LineTok(-1, "0x"));
   TKeywordSet kw;
   kw.FontID = kKeyword;
   kw.Keywords = "class,public,static,void,int";

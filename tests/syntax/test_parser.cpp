@@ -86,10 +86,10 @@ TEST_F(JavaLikeParser, MultiLineCommentCarriesStateAcrossLines) {
 }
 
 TEST_F(JavaLikeParser, CommentStatePointsAtTheCompiledItem) {
-  TBlockToken off{{{kComment}, "(*"}, "*)"};
+  TBlockToken off = BlockTok(kComment, "(*", "*)");
   off.UseToken = false;  // not compiled: the next item is compiled position 0
   Root().MultiLineCommentDelimiters.insert(Root().MultiLineCommentDelimiters.begin(), off);
-  Root().MultiLineCommentDelimiters.push_back({{{kString}, "{"}, "}"});
+  Root().MultiLineCommentDelimiters.push_back(BlockTok(kString, "{", "}"));
   Load();
   ExpectLines(parser, {
       {"{ x", 0, "333", 0x00000101},
@@ -100,7 +100,7 @@ TEST_F(JavaLikeParser, CommentStatePointsAtTheCompiledItem) {
 
 TEST_F(JavaLikeParser, FullLineCommentsOnlyAfterWhitespace) {
   Root().UseFullLineComments = true;
-  Root().FullLineCommentDelimiters.push_back({{kComment}, "%"});
+  Root().FullLineCommentDelimiters.push_back(LineTok(kComment, "%"));
   Load();
   ExpectLines(parser, {
       {"  % x", 0, "11222", 0},
@@ -124,7 +124,7 @@ TEST_F(JavaLikeParser, LineDirectivesAfterWhitespaceCommentsOrDirectives) {
 }
 
 TEST_F(JavaLikeParser, LetterDelimitersNeedAWordBoundary) {
-  Root().SingleLineCommentDelimiters.push_back({{kComment}, "rem"});
+  Root().SingleLineCommentDelimiters.push_back(LineTok(kComment, "rem"));
   Load();
   ExpectLines(parser, {
       {"remark x", 0, "88888818", 0},
@@ -145,8 +145,8 @@ TEST_F(JavaLikeParser, ReportsTokensJoiningMultiLinePieces) {
 }
 
 TEST_F(JavaLikeParser, OddStatesAndSchemesNeverStall) {
-  Root().NumPrefixes.push_back({{}, ""});  // an empty delimiter never matches
-  Root().MultiLineCommentDelimiters.push_back({{{kComment}, "<<"}, ""});
+  Root().NumPrefixes.push_back(LineTok(-1, ""));  // an empty delimiter never matches
+  Root().MultiLineCommentDelimiters.push_back(BlockTok(kComment, "<<", ""));
   Load();
   ExpectLines(parser, {
       // an unknown nesting entry means the root; an unknown scan state means state 0
