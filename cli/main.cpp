@@ -12,6 +12,9 @@ const char kUsage[] =
     "Usage: quillmark-cli COMMAND [OPTIONS] FILE...\n"
     "\n"
     "Commands:\n"
+    "  convert [--to html|rtf] [-o OUTPUT] [--no-tidy] [--scheme FILE] FILE...\n"
+    "                                convert Java files to highlighted HTML (tidied) or RTF,\n"
+    "                                each output next to its source (see convert --help)\n"
     "  tokens [--scheme FILE] FILE   print how the highlighter classifies FILE, line by line:\n"
     "                                each run of characters with its style index and name,\n"
     "                                and the line state at the end of the line\n"
@@ -40,6 +43,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "tokens") return RunTokensCommand(args);
+  if (command == "convert") return RunConvertCommand(args);
   ReportError("unknown command '" + command + "' (try --help)");
   return 2;
 }

@@ -1,0 +1,190 @@
+// quillmark-cli convert: highlighted HTML or RTF of Java files, written as the desktop program's
+// batch run writes them (next to each source, HTML cleaned by the tidier).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+
+#include "AppFolder.h"
+#include "Commands.h"
+#include "FileUtils.h"
+#include "Highlighting.h"
+#include "IniFiles.h"
+#include "OutputNames.h"
+#include "TextUtils.h"
+#include "Tidier.h"
+
+namespace {
+
+const char kConvertUsage[] =
+    "Usage: quillmark-cli convert [--to FORMAT] [-o OUTPUT] [--no-tidy] [--scheme FILE] FILE...\n"
+    "\n"
+    "Converts Java source files to highlighted documents.\n"
+    "\n"
+    "  --to FORMAT     html or rtf. Without it, the \"Default Export Format\" of\n"
+    "                  data/Options.ini decides, as the desktop program's Convert does.\n"
+    "  -o OUTPUT       the output file (only with one FILE). Otherwise each output is\n"
+    "                  written next to its source: Foo.java becomes Foo.html or Foo.rtf.\n"
+    "  --no-tidy       leave the HTML as the exporter writes it (no tidier pass)\n"
+    "  --scheme FILE   highlight with this scheme instead of data/java.sch\n"
+    "  -h, --help      show this help\n"
+    "\n"
+    "A source file is never overwritten. Files that cannot be converted are reported,\n"
+    "the others are still converted, and the exit code is 1.\n";
+
+struct Format {
+  const char* name;
+  const char* extension;
+  TExportFormat format;
+};
+
+constexpr Format kFormats[] = {
+    {"html", ".html", TExportFormat::Html},
+    {"rtf", ".rtf", TExportFormat::Rtf},
+};
+
+// The format the desktop program's Convert command would pick.
+std::string DefaultFormatName() {
+  const std::string ini = DataFolder() + "Options.ini";
+  if (!std::filesystem::exists(ini)) return "html";
+  TIniFile options(ini);
+  if (!options.SectionExists("General")) return "html";
+  switch (options.ReadInteger("General", "Default Export Format", 0)) {
+    case 1: return "pdf";
+    case 2: return "rtf";
+    case 3: return "lotus";
+    case 4: return "bmp";
+    case 5: return "png";
+    case 6: return "jpg";
+    case 7: return "svg";
+    case 8: return "quattropro";
+    case 9: return "excel";
+    default: return "html";
+  }
+}
+
+// A scratch folder of this run for the tidier's report, removed on exit.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillmark-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+int RunConvertCommand(const std::vector<std::string>& args) {
+  std::string to;
+  std::string output;
+  std::string scheme;
+  bool tidy = true;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* option) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        ReportError(std::string(option) + " needs a value");
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "-h" || a == "--help") {
+      std::fputs(kConvertUsage, stdout);
+      return 0;
+    } else if (a == "--to") {
+      const std::string* v = value("--to");
+      if (!v) return 2;
+      to = LowerCase(*v);
+    } else if (a == "-o" || a == "--output") {
+      const std::string* v = value("-o");
+      if (!v) return 2;
+      output = *v;
+    } else if (a == "--scheme") {
+      const std::string* v = value("--scheme");
+      if (!v) return 2;
+      scheme = *v;
+    } else if (a == "--no-tidy") {
+      tidy = false;
+    } else if (a == "--") {
+      files.insert(files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+      break;
+    } else if (a.size() > 1 && a[0] == '-') {
+      ReportError("unknown option '" + a + "' for convert (try convert --help)");
+      return 2;
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.empty()) {
+    ReportError("convert needs at least one file (try convert --help)");
+    return 2;
+  }
+  if (!output.empty() && files.size() != 1) {
+    ReportError("-o takes one input file; without it outputs go next to their sources");
+    return 2;
+  }
+  if (to.empty()) to = DefaultFormatName();
+  const Format* format = nullptr;
+  for (const auto& f : kFormats)
+    if (to == f.name) format = &f;
+  if (!format) {
+    ReportError("cannot convert to '" + to + "' yet (available: html, rtf)");
+    return 2;
+  }
+
+  TSyntaxParser parser;
+  if (scheme.empty()) scheme = JavaSchemeFile();
+  try {
+    ReadFileBytes(scheme);
+    LoadScheme(parser, scheme);
+  } catch (const EFileError& e) {
+    ReportError(std::string(e.what()));
+    return 1;
+  } catch (const std::exception& e) {
+    ReportError(scheme + ": cannot read syntax scheme: " + e.what());
+    return 1;
+  }
+
+  bool failed = false;
+  std::vector<std::string> written;
+  for (const auto& source : files) {
+    const std::string target = output.empty() ? BatchOutputName(source, format->extension) : output;
+    try {
+      ReadFileBytes(source);  // the reason a source cannot be read, before anything is written
+      if (SameFile(source, target)) {
+        ReportError(source + ": the output would overwrite the source; name another with -o");
+        failed = true;
+        continue;
+      }
+      ExportSourceFile(parser, source, target, format->format);
+      written.push_back(target);
+    } catch (const std::exception& e) {
+      ReportError(e.what());
+      failed = true;
+    }
+  }
+
+  if (tidy && format->format == TExportFormat::Html && !written.empty()) {
+    ScratchFolder scratch;
+    bool tidied = false;
+    try {
+      tidied = !scratch.Path().empty() && TidyFiles(written, scratch.Path() + "/err.txt");
+    } catch (const ETidyPath& e) {
+      ReportError(std::string(e.what()));
+    }
+    if (!tidied) ReportError("warning: the HTML tidier did not run; the HTML is left untidied");
+  }
+  for (const auto& w : written) std::printf("%s\n", w.c_str());
+  return failed ? 1 : 0;
+}

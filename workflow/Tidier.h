@@ -1,0 +1,38 @@
+// Running the HTML tidier (data/tidy) over exported HTML files, as the desktop program's HTML
+// conversion and batch run and the command-line tool do. The tidier rewrites each file in place
+// and writes a report file, which is only waited for, never read.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// How long to wait for the report when the tidier is still running after the runner's poll
+// limit, and how often to look. A tidier that ended has written its report already (or never
+// will), and one that could not start writes none: then the report is looked for once.
+inline constexpr int kTidyReportWaitMs = 15000;
+inline constexpr int kTidyReportPollMs = 10;
+
+// A path that cannot be put on the tidier's command line (see TidyCommandLine).
+class ETidyPath : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// DataFolder() + "err.txt": the desktop program's report file. The command-line tool passes a
+// report path of its own per run so that runs at the same time do not see each other's report.
+std::string DefaultTidyReport();
+
+// The tidier's command line:
+//   "{D}tidy" -config "{D}tdy_config.txt" -f "{report}" -im "{file 1}" -im "{file 2}" ...
+// with {D} = DataFolder(). With one file this is the single-file line. Throws ETidyPath for a
+// path with a double quote, or ending in a backslash (it would escape the closing quote): such a
+// path would split into other arguments than the one meant.
+std::string TidyCommandLine(const std::vector<std::string>& htmlFiles,
+                            const std::string& reportFile);
+
+// Tidies the files in place with one tidier run and waits for its report, processing messages
+// while waiting, then deletes the report. Returns whether the report appeared; false means the
+// tidier is missing or failed, and the files are as it left them (unchanged when it never ran).
+// No files: nothing is run, true. Throws ETidyPath as TidyCommandLine.
+bool TidyFiles(const std::vector<std::string>& htmlFiles, const std::string& reportFile);
