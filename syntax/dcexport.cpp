@@ -2,7 +2,7 @@
 #include "dcexport.h"
 
 #include <array>
-#include <charconv>
+#include <vector>
 
 #include "dcMemo.h"
 
@@ -12,50 +12,65 @@ struct RunLook {
   TFont font;
   TColor back = clWindow;
   bool operator==(const RunLook& o) const {
-    return back == o.back && font.Color == o.font.Color && font.Name == o.font.Name &&
+    // Colours compare as the screen shows them: a system colour equals its RGB value.
+    return ColorToRGB(back) == ColorToRGB(o.back) &&
+           ColorToRGB(font.Color) == ColorToRGB(o.font.Color) && font.Name == o.font.Name &&
            font.Height() == o.font.Height() && font.Style == o.font.Style &&
            font.Charset == o.font.Charset;
   }
 };
 
-// What the editor draws each style index with, looked up once per export.
+// What the editor draws each style index with, looked up once per export. Styles drawn alike
+// share one look number, so a run extends while the look number stays the same.
 class StyleLooks {
  public:
-  StyleLooks(TDCMemo& memo) : memo_(memo), parserActive_(memo.Parser() && memo.ColorSyntax) {}
-
-  const RunLook& Look(std::uint8_t style) {
-    if (!known_[style]) {
-      RunLook& look = looks_[style];
-      if (style == 0 && !parserActive_) {
-        // Without a parser only URLs are highlighted; everything else is the editor's own look.
-        look.font = memo_.EditorFont();
-        look.back = memo_.EditorColor();
-      } else if (auto* p = memo_.Parser()) {
-        look.font = p->GetStyleFont(style);
-        p->GetStyleBackColor(style, look.back);
-      } else {
-        look.font = memo_.EditorFont();
-        look.font.Color = clBlue;
-        look.font.Style = {TFontStyle::fsUnderline};
-        look.back = memo_.EditorColor();
-      }
-      known_[style] = true;
-    }
-    return looks_[style];
+  explicit StyleLooks(TDCMemo& memo) : memo_(memo), parserActive_(memo.Parser() && memo.ColorSyntax) {
+    ids_.fill(-1);
   }
 
+  int Id(std::uint8_t style) {
+    int& id = ids_[style];
+    if (id < 0) {
+      RunLook look = Resolve(style);
+      id = static_cast<int>(looks_.size());
+      for (std::size_t i = 0; i < looks_.size(); ++i)
+        if (looks_[i] == look) id = static_cast<int>(i);
+      if (id == static_cast<int>(looks_.size())) looks_.push_back(std::move(look));
+    }
+    return id;
+  }
+  const RunLook& Look(int id) const { return looks_[static_cast<std::size_t>(id)]; }
+
  private:
+  RunLook Resolve(std::uint8_t style) {
+    RunLook look;
+    if (style == 0 && !parserActive_) {
+      // Without a parser only URLs are highlighted; everything else is the editor's own look.
+      look.font = memo_.EditorFont();
+      look.back = memo_.EditorColor();
+    } else if (auto* p = memo_.Parser()) {
+      look.font = p->GetStyleFont(style);
+      p->GetStyleBackColor(style, look.back);
+    } else {
+      look.font = memo_.EditorFont();
+      look.font.Color = clBlue;
+      look.font.Style = {TFontStyle::fsUnderline};
+      look.back = memo_.EditorColor();
+    }
+    return look;
+  }
+
   TDCMemo& memo_;
   bool parserActive_;
-  std::array<RunLook, 256> looks_;
-  std::array<bool, 256> known_{};
+  std::array<int, 256> ids_;
+  std::vector<RunLook> looks_;
 };
 
 void ExportHighlighted(TDCMemo& memo, TDCExporter& ex, bool raw, const TFont& editorFont,
                        TColor editorBack) {
   StyleLooks looks(memo);
   const int count = memo.LineCount();
-  const RunLook* previous = nullptr;
+  int previousId = -1;
   std::string displayed;
   std::string displayedStyles;
   for (int i = 0; i < count; ++i) {
@@ -76,18 +91,20 @@ void ExportHighlighted(TDCMemo& memo, TDCExporter& ex, bool raw, const TFont& ed
     bool firstRun = true;
     while (start < text->size()) {
       const auto style = static_cast<std::uint8_t>((*styles)[start]);
-      const RunLook& look = looks.Look(style);
+      const int id = looks.Id(style);
       std::size_t end = start + 1;
       while (end < text->size()) {
         const auto next = static_cast<std::uint8_t>((*styles)[end]);
-        if (next != style && !(looks.Look(next) == look)) break;
+        if (next != style && looks.Id(next) != id) break;
         ++end;
       }
+      const RunLook& look = looks.Look(id);
       const TFont& f = look.font;
+      const RunLook* previous = previousId >= 0 ? &looks.Look(previousId) : nullptr;
       const bool face = firstRun || (previous && previous->font.Name != f.Name) || f.Name != editorFont.Name;
       const bool size = firstRun || (previous && previous->font.Size() != f.Size()) || f.Size() != editorFont.Size();
       const bool color = firstRun || (previous && previous->font.Color != f.Color) || f.Color != editorFont.Color;
-      const bool back = look.back != editorBack;
+      const bool back = ColorToRGB(look.back) != ColorToRGB(editorBack);
       const bool bold = f.Style.Contains(TFontStyle::fsBold);
       const bool italic = f.Style.Contains(TFontStyle::fsItalic);
       const bool underline = f.Style.Contains(TFontStyle::fsUnderline);
@@ -121,7 +138,7 @@ void ExportHighlighted(TDCMemo& memo, TDCExporter& ex, bool raw, const TFont& ed
       if (size) ex.EndFontSize();
       if (face) ex.EndFont();
 
-      previous = &look;
+      previousId = id;
       firstRun = false;
       start = end;
     }

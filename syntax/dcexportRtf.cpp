@@ -19,62 +19,107 @@ int TRTFWriterList::FontNumber(const std::string& name, int charset) {
 }
 
 int TRTFWriterList::ColorNumber(TColor color) {
-  const auto rgb = static_cast<std::uint32_t>(ColorToRGB(color));
+  const TColor value = ColorToRGB(color);
+  for (std::size_t i = 0; i < colorValues_.size(); ++i)
+    if (colorValues_[i] == value) return static_cast<int>(i);
+  const auto rgb = static_cast<std::uint32_t>(value);
   const std::string text = "red" + std::to_string(rgb & 0xFF) + "\\green" +
                            std::to_string((rgb >> 8) & 0xFF) + "\\blue" +
                            std::to_string((rgb >> 16) & 0xFF);
   for (std::size_t i = 0; i < colors_.size(); ++i)
     if (colors_[i] == text) return static_cast<int>(i);
   colors_.push_back(text);
+  colorValues_.push_back(value);
   return static_cast<int>(colors_.size() - 1);
 }
 
+void TRTFWriterList::Piece(std::string_view text) {
+  // Any piece holding the header gets the tables after it; most pieces have no 'r' at all.
+  if (text.size() >= 9 && text.find('r') != std::string_view::npos &&
+      text.find("rtf1\\ansi") != std::string_view::npos)
+    headers_.push_back(ends_.size());
+  buffer_.append(text);
+  ends_.push_back(buffer_.size());
+}
+
 void TRTFWriterList::OpenGroup(std::string_view word) {
+  std::string piece = "{\\";
   if (word == "f") {
-    pieces_.push_back("{\\f" + std::to_string(FontNumber(PendingName, PendingCharset)) + " ");
+    piece += 'f';
+    piece += std::to_string(FontNumber(PendingName, PendingCharset));
+    piece += ' ';
+    Piece(piece);
   } else if (word == "cf" || word == "highlight") {
-    pieces_.push_back("{\\" + std::string(word) + std::to_string(ColorNumber(PendingColor)) + " ");
+    piece.append(word);
+    piece += std::to_string(ColorNumber(PendingColor));
+    piece += ' ';
+    Piece(piece);
   } else {
-    pieces_.push_back(word.empty() ? std::string("{") : "{\\" + std::string(word) + " ");
-    pieces_.emplace_back(kCrLf);
+    if (word.empty()) {
+      piece = "{";
+    } else {
+      piece.append(word);
+      piece += ' ';
+    }
+    Piece(piece);
+    Piece(kCrLf);
   }
 }
 
 void TRTFWriterList::CloseGroup(std::string_view word) {
-  pieces_.push_back(word.empty() ? std::string("}") : "\\" + std::string(word) + "}");
+  if (word.empty()) {
+    Piece("}");
+  } else {
+    std::string piece = "\\";
+    piece.append(word);
+    piece += '}';
+    Piece(piece);
+  }
 }
 
-void TRTFWriterList::Add(std::string text) {
-  if (!text.empty()) pieces_.push_back(std::move(text));
+void TRTFWriterList::Add(std::string_view text) {
+  if (!text.empty()) Piece(text);
+}
+
+std::vector<std::string> TRTFWriterList::Pieces() const {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  for (std::size_t end : ends_) {
+    pieces.push_back(buffer_.substr(start, end - start));
+    start = end;
+  }
+  return pieces;
 }
 
 void TRTFWriterList::WriteTo(std::string& out) const {
-  std::size_t total = 0;
-  for (const auto& p : pieces_) total += p.size();
-  out.reserve(out.size() + total + 256);
-  for (const auto& piece : pieces_) {
-    out += piece;
-    if (piece.find("rtf1\\ansi") == std::string::npos) continue;
-    out += "{\\fonttbl";
-    out += kCrLf;
-    for (std::size_t n = 0; n < fonts_.size(); ++n) {
-      out += "{\\f" + std::to_string(n) + "\\fcharset" + std::to_string(fonts_[n].second) + " " +
-             fonts_[n].first + ";}";
-      out += kCrLf;
-    }
-    out += "}";
-    out += kCrLf;
-    if (!colors_.empty()) {
-      out += "{\\colortbl";
-      out += kCrLf;
-      for (const auto& c : colors_) {
-        out += "\\" + c + ";";
-        out += kCrLf;
-      }
-      out += "}";
-      out += kCrLf;
-    }
+  std::string tables = "{\\fonttbl";
+  tables += kCrLf;
+  for (std::size_t n = 0; n < fonts_.size(); ++n) {
+    tables += "{\\f" + std::to_string(n) + "\\fcharset" + std::to_string(fonts_[n].second) + " " +
+              fonts_[n].first + ";}";
+    tables += kCrLf;
   }
+  tables += "}";
+  tables += kCrLf;
+  if (!colors_.empty()) {
+    tables += "{\\colortbl";
+    tables += kCrLf;
+    for (const auto& c : colors_) {
+      tables += "\\" + c + ";";
+      tables += kCrLf;
+    }
+    tables += "}";
+    tables += kCrLf;
+  }
+  out.reserve(out.size() + buffer_.size() + tables.size() * headers_.size());
+  std::size_t written = 0;
+  for (std::size_t piece : headers_) {
+    const std::size_t end = ends_[piece];
+    out.append(buffer_, written, end - written);
+    out += tables;
+    written = end;
+  }
+  out.append(buffer_, written, std::string::npos);
 }
 
 TDCRTFExporter::TDCRTFExporter(std::string& stream)
@@ -83,6 +128,10 @@ TDCRTFExporter::TDCRTFExporter(std::string& stream)
 TDCRTFExporter::~TDCRTFExporter() = default;
 
 void TDCRTFExporter::Write(std::string_view text) {
+  if (text.find('\xFF') == std::string_view::npos) {
+    writer_->Add(text);
+    return;
+  }
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -91,7 +140,7 @@ void TDCRTFExporter::Write(std::string_view text) {
     else
       out += c;
   }
-  writer_->Add(std::move(out));
+  writer_->Add(out);
 }
 
 std::string TDCRTFExporter::ConvertText(std::string_view text) {
@@ -100,6 +149,17 @@ std::string TDCRTFExporter::ConvertText(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 128 && c != '\t' && c != '\\' && c != '{' && c != '}') {
+      std::size_t j = i + 1;
+      while (j < text.size()) {
+        const auto d = static_cast<unsigned char>(text[j]);
+        if (d >= 128 || d == '\t' || d == '\\' || d == '{' || d == '}') break;
+        ++j;
+      }
+      out.append(text, i, j - i);
+      i = j;
+      continue;
+    }
     if (c < 128) {
       if (c == '\t') out += "\\tab ";
       else if (c == '\\' || c == '{' || c == '}') (out += '\\') += static_cast<char>(c);

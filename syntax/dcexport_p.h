@@ -26,14 +26,22 @@ class TRTFWriterList {
   // font or colour instead and get no CRLF.
   void OpenGroup(std::string_view word);
   void CloseGroup(std::string_view word = {});
-  void Add(std::string text);
+  void Add(std::string_view text);
 
-  const std::vector<std::string>& Pieces() const { return pieces_; }
+  // The pieces so far, in order (for inspection; the list keeps them in one buffer).
+  std::vector<std::string> Pieces() const;
   // Writes every piece, the font and colour tables after the header piece.
   void WriteTo(std::string& out) const;
 
  private:
-  std::vector<std::string> pieces_;
+  void Piece(std::string_view text);
+
+  // Pieces are kept back to back in one buffer: piece i ends at ends_[i]. A piece holding the
+  // document header is followed by the tables when written; headers_ lists those pieces.
+  std::string buffer_;
+  std::vector<std::size_t> ends_;
+  std::vector<std::size_t> headers_;
   std::vector<std::pair<std::string, int>> fonts_;
   std::vector<std::string> colors_;
+  std::vector<TColor> colorValues_;  // the RGB value of each entry of colors_, for quick lookup
 };
