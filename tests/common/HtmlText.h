@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "TextUtils.h"
+
 namespace html_text {
 
 inline std::string Lower(std::string_view s) {
@@ -15,24 +17,6 @@ inline std::string Lower(std::string_view s) {
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
-}
-
-inline void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // Decodes the entities tidy and the exporter write; an unknown one is kept as written.
@@ -53,9 +37,9 @@ inline std::string DecodeEntities(std::string_view text) {
     if (named != std::end(kNamed))
       out += named->second;
     else if (name.size() > 2 && name[0] == '#' && (name[1] == 'x' || name[1] == 'X'))
-      AppendUtf8(out, static_cast<std::uint32_t>(std::stoul(name.substr(2), nullptr, 16)));
+      ::AppendUtf8(out, static_cast<char32_t>(std::stoul(name.substr(2), nullptr, 16)));
     else if (name.size() > 1 && name[0] == '#')
-      AppendUtf8(out, static_cast<std::uint32_t>(std::stoul(name.substr(1))));
+      ::AppendUtf8(out, static_cast<char32_t>(std::stoul(name.substr(1))));
     else
       out += text.substr(i, semi - i + 1);
     i = semi + 1;
