@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -158,4 +159,29 @@ class TFont {
 
  private:
   int height_ = -11;  // 8 points at 96 pixels per inch
+};
+
+// Pens and brushes as values, the way drawing records and page items carry them.
+enum class TPenStyle : std::uint8_t {
+  psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame
+};
+
+struct TPen {
+  TColor Color = clBlack;
+  TPenStyle Style = TPenStyle::psSolid;
+  int Width = 1;
+  bool operator==(const TPen&) const = default;
+};
+
+enum class TBrushStyle : std::uint8_t {
+  bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross
+};
+
+class TBitmap;
+
+struct TBrush {
+  TColor Color = clWhite;
+  TBrushStyle Style = TBrushStyle::bsSolid;
+  std::shared_ptr<const TBitmap> Bitmap;  // a pattern bitmap, shared between copies
+  bool operator==(const TBrush&) const = default;
 };

@@ -1,0 +1,225 @@
+// TgtCustomDocumentEngine: the common base of every page-format engine (PDF, SVG, images,
+// spreadsheets). It owns the settings, the unit conversion, the pages and their items, and the
+// document lifecycle; format engines override the Render* hooks to write their files.
+//
+//   engine.SetMeasurementUnit(TgtUnitType::muPixels);
+//   engine.SetFileName("/tmp/report");
+//   engine.BeginDoc();          // page 1 is current
+//   ... draw, or RenderRichText(...) ...
+//   engine.EndDoc();            // every page is replayed through the Render* hooks
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Graphics.h"
+#include "gtCstDocEngErrors.h"
+#include "gtCstDocEngItems.h"
+#include "gtCstDocEngSettings.h"
+
+class TBitmap;
+
+enum TgtItemsToRenderKind : std::uint8_t { irText = 1, irImage = 2, irShape = 4 };
+
+// Bits of the capability word an engine class sets in its constructor.
+enum TgtCapability : std::uint16_t {
+  capText = 1 << 0,
+  capImage = 1 << 1,
+  capShape = 1 << 2,
+  capHeaderFirstPageOnly = 1 << 3,
+  capFooterFirstPageOnly = 1 << 4,
+  capBand3FirstPageOnly = 1 << 5,
+  capBand4FirstPageOnly = 1 << 6,
+  capNaturalImageSize = 1 << 7,
+  capReserved = 1 << 8,
+  capNoReplayAtInputRes = 1 << 9,
+};
+
+// What the engine draws with; saved and restored by SaveState/RestoreState.
+struct TgtEngineState {
+  TFont Font;
+  TPen Pen;
+  TBrush Brush;
+  TgtImageSettings ImageSettings;
+  TgtPageSettings Page;
+  TgtTextEffects TextEffects;
+};
+
+// True when the page passes a list such as "1,3,5-12" (empty: every page).
+bool PageInRange(const std::string& pagesToRender, int page);
+
+class TgtCustomDocumentEngine {
+ public:
+  TgtCustomDocumentEngine();
+  virtual ~TgtCustomDocumentEngine();
+  TgtCustomDocumentEngine(const TgtCustomDocumentEngine&) = delete;
+  TgtCustomDocumentEngine& operator=(const TgtCustomDocumentEngine&) = delete;
+
+  // ---- properties ----
+  std::string FileExtension;
+  std::string FileDescription;
+  int InputXRes;
+  int InputYRes;
+  std::uint8_t ItemsToRender = irText | irImage | irShape;
+  std::string PagesToRender;
+  TgtReferencePoint ReferencePoint = TgtReferencePoint::rpBand;
+  bool AutoPaginate = true;
+  TgtPreferences Preferences;
+  TgtDocInfo DocInfo;
+  TgtBorder PageBorder;
+  TgtImageSettings ImageSettings;
+  TgtTextEffects TextEffects;
+  TFont Font;
+  TPen Pen;
+  TBrush Brush;
+  TColor BackgroundColor = clWhite;
+  std::shared_ptr<const TBitmap> BackgroundImage;
+  TgtBackgroundDisplayType BackgroundImageDisplayType = TgtBackgroundDisplayType::dtCenter;
+
+  TgtUnitType MeasurementUnit() const { return unit_; }
+  void SetMeasurementUnit(TgtUnitType unit);
+  double UnitFactorValue() const { return factor_; }
+  TgtPageSettings& Page() { return page_; }
+  const TgtPageSettings& Page() const { return page_; }
+
+  // Stored without its extension; changed only while no document is open.
+  const std::string& FileName() const { return fileName_; }
+  void SetFileName(const std::string& name);
+
+  std::uint16_t Capabilities() const { return capabilities_; }
+  bool SeparateTextList() const { return separateTextList_; }
+
+  // ---- events ----
+  using TgtNotifyEvent = std::function<void(TgtCustomDocumentEngine&)>;
+  TgtNotifyEvent OnBeforeBeginDoc, OnAfterBeginDoc, OnBeforeEndDoc, OnAfterEndDoc;
+  TgtNotifyEvent OnBeforeBeginPage, OnAfterBeginPage, OnBeforeEndPage, OnAfterEndPage;
+  // Receives EInvalidPageNumber, EInvalidEngineState and EUnsupportedGraphics instead of them
+  // being thrown.
+  std::function<void(TgtCustomDocumentEngine&, const std::exception&)> OnErrorMessage;
+
+  // The setup dialog: the application registers one provider for all engines; without one the
+  // answer is OK (1). A result of 2 cancels BeginDoc.
+  using TSetupDialogProvider = std::function<int(TgtCustomDocumentEngine&)>;
+  static void SetSetupDialogProvider(TSetupDialogProvider provider);
+
+  // ---- document lifecycle ----
+  virtual void BeginDoc();
+  virtual void NewPage();
+  virtual void EndDoc();
+  bool DocumentOpen() const { return open_; }
+  // 1 begun, 2 ended, 3 cancelled by the setup dialog, 4 no output file could be created.
+  int Status() const { return status_; }
+  bool AbortRequested = false;
+  int PageCount() const { return pageCount_; }
+  int CurrentPage() const { return currentPage_; }
+  virtual void SetActivePage(int page);
+
+  // ---- state stack ----
+  virtual int SaveState();
+  virtual void RestoreState(int index);  // -1: the last one saved
+  virtual void ClearStates();
+
+  // ---- for format engines ----
+  // Creates (replaces) a file and records it; on failure the document is closed, the files
+  // written so far are deleted and EFileCreateError is thrown.
+  std::string CreateOutputFile(const std::string& fileName);
+  const std::vector<std::string>& OutputFiles() const { return outputFiles_; }
+  // FileName + page + "." + FileExtension (page 0: no number).
+  std::string OutputName(int page = 0) const;
+  // The image list: one bitmap (or none) per image item.
+  std::vector<std::shared_ptr<TBitmap>>& Images() { return images_; }
+  // The list items are being added to, and the one text items go to.
+  TgtItemList& CurrentItems();
+  TgtItemList& CurrentTextItems();
+  // The drawing area of the current band, pixels.
+  double AreaLeft() const { return left_; }
+  double AreaTop() const { return top_; }
+  double AreaRight() const { return right_; }
+  double AreaBottom() const { return bottom_; }
+
+ protected:
+  // Hooks around a page's rendering and at the start and end of a document.
+  virtual void DoBeginPage() {}
+  virtual void DoEndPage() {}
+  virtual void DoBeginDoc() {}
+  virtual void DoEndDoc() {}
+
+  // The writer hooks, one per item kind.
+  virtual void RenderText(TgtTextItem&) {}
+  virtual void RenderTextBox(TgtTextBoxItem& item);
+  virtual void RenderImage(TgtImageItem&) {}
+  virtual void RenderImageStream(TgtImageStream&) {}
+  virtual void RenderCustomItem(TgtDocumentItem&) {}
+  virtual void RenderClip(TgtClipItem&) {}
+  virtual void RenderPath(TgtPathItem&) {}
+  virtual void RenderPolyPolygon(TgtPolyPolygonItem&) {}
+  virtual void RenderEndOfMetafile(TgtEOFItem&) {}
+  virtual void RenderPolyDraw(TgtPolyDrawItem&) {}
+  // Shapes; the base rasterises them into RenderShapeBitmap.
+  virtual void RenderLine(const TPen& pen, double x1, double y1, double x2, double y2);
+  virtual void RenderRectangle(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2);
+  virtual void RenderRoundRect(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2,
+                               double cornerWidth, double cornerHeight);
+  virtual void RenderEllipse(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2);
+  virtual void RenderPolygon(const TgtPoints& points, int count, const TBrush* brush, const TPen& pen,
+                             bool isPolygon);
+  virtual void RenderPolyShape(TgtPolyShapeItem& item, bool isPolygon);
+  virtual void RenderArc(const TPen& pen, double x1, double y1, double x2, double y2, double xs, double ys,
+                         double xe, double ye);
+  virtual void RenderPie(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2,
+                         double xs, double ys, double xe, double ye);
+  virtual void RenderChord(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2,
+                           double xs, double ys, double xe, double ye);
+  virtual void RenderPolyBezier(const TgtPoints& points, int count, const TPen& pen);
+  virtual void RenderShapeBitmap(const TBitmap&, double, double) {}
+  virtual void RenderPageBorder();
+  virtual void RenderTextList(TgtItemList& list);
+  virtual void SortTextItems(TgtItemList&) {}
+
+  virtual int ShowDefaultSetupDialog() { return 1; }
+  // Opens the finished file with the desktop's default program (xdg-open).
+  virtual void OpenOutputFile(const std::string& fileName);
+
+  // Dispatches one item to its hook.
+  void RenderItem(TgtDocumentItem& item);
+  // Raises an engine error, or hands it to OnErrorMessage when that is assigned.
+  template <typename E>
+  void Fail(const E& error) {
+    if (OnErrorMessage)
+      OnErrorMessage(*this, error);
+    else
+      throw error;
+  }
+
+  std::uint16_t capabilities_ = capText | capImage | capShape;
+  bool separateTextList_ = false;
+
+ private:
+  void OpenPage();   // starts the current page's drawing
+  void ClosePage();  // ends it and turns what was drawn into items
+  void RenderPage(int page);
+  void RenderBand(TgtBandItem& band, bool sortFirst);
+  void ReleaseDocument();
+  void SelectBand(int band);  // 0 page body, 1 header, 2 footer, 3, 4
+
+  TgtUnitType unit_ = TgtUnitType::muInches;
+  double factor_;
+  TgtPageSettings page_;
+  std::string fileName_;
+
+  bool open_ = false;
+  int status_ = 0;
+  int pageCount_ = 0;
+  int currentPage_ = 0;
+  int currentBand_ = 0;
+  int savedStateIndex_ = -1;
+  std::vector<std::unique_ptr<TgtPageItem>> pages_;
+  TgtBandItem bands_[4];
+  std::vector<std::shared_ptr<TBitmap>> images_;
+  std::vector<TgtEngineState> states_;
+  std::vector<std::string> outputFiles_;
+  double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+};

@@ -1,0 +1,234 @@
+// The engine base: settings, units, lifecycle, the state stack, output files and the dispatch of
+// items to the writer hooks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "RecordingEngine.h"
+
+namespace fs = std::filesystem;
+
+TEST(PagesToRender, Entries) {
+  struct Case {
+    const char* list;
+    std::vector<int> pages;  // of 1..6
+  };
+  const Case cases[] = {
+      {"", {1, 2, 3, 4, 5, 6}},
+      {"2,x,4-5", {2, 4, 5}},
+      {"abc", {}},
+      {"3-1", {}},
+      {"1,1-2,6", {1, 2, 6}},
+      {"2 ,4", {4}},  // a blank is not a digit: "2 " is ignored
+      {"-2", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> got;
+    for (int p = 1; p <= 6; ++p)
+      if (PageInRange(c.list, p)) got.push_back(p);
+    EXPECT_EQ(got, c.pages) << '"' << c.list << '"';
+  }
+}
+
+TEST(PageSettings, PaperTableUnitsAndOrientation) {
+  TgtPageSettings page;
+  EXPECT_NEAR(page.WidthPx(), 8.2677 * 96, 1e-9);
+  EXPECT_NEAR(page.HeightPx(), 11.6929 * 96, 1e-9);
+  page.SetPaperSize(TgtPaperSize::Letter);
+  EXPECT_DOUBLE_EQ(page.WidthPx(), 816);
+  EXPECT_DOUBLE_EQ(page.HeightPx(), 1056);
+  page.SetWidth(100);  // not Custom: ignored
+  EXPECT_DOUBLE_EQ(page.WidthPx(), 816);
+  page.SetOrientation(TPrinterOrientation::poLandscape);
+  EXPECT_DOUBLE_EQ(page.WidthPx(), 1056);
+  page.SetPaperSize(TgtPaperSize::ps11X17);
+  EXPECT_DOUBLE_EQ(page.HeightPx(), 10 * 96);  // landscape: the 10-inch side across
+  page.SetPaperSize(TgtPaperSize::Custom);
+  page.SetUnitFactor(UnitFactor(TgtUnitType::muInches));
+  page.SetWidth(2);
+  EXPECT_DOUBLE_EQ(page.WidthPx(), 192);
+  EXPECT_DOUBLE_EQ(page.Width(), 2);
+  EXPECT_NEAR(UnitFactor(TgtUnitType::muMM), 96.0 / 72 * 2.83464, 1e-12);
+  EXPECT_DOUBLE_EQ(UnitFactor(TgtUnitType::muTwips), 96.0 / 72 * 0.05);
+}
+
+TEST(Engine, FileNamesDropTheirExtension) {
+  TRecordingEngine e;
+  e.SetFileName("/tmp/out.dir/report.pdf");
+  EXPECT_EQ(e.FileName(), "/tmp/out.dir/report");
+  EXPECT_EQ(e.OutputName(), "/tmp/out.dir/report.rec");
+  EXPECT_EQ(e.OutputName(2), "/tmp/out.dir/report2.rec");
+  e.SetFileName("/tmp/out.dir/plain");
+  EXPECT_EQ(e.FileName(), "/tmp/out.dir/plain");
+  e.BeginDoc();
+  e.SetFileName("/tmp/other");  // not while a document is open
+  EXPECT_EQ(e.FileName(), "/tmp/out.dir/plain");
+  e.EndDoc();
+}
+
+TEST(Engine, LifecycleAndOnePagePerEmptyDocument) {
+  TRecordingEngine e;
+  std::vector<std::string> events;
+  e.OnBeforeBeginDoc = [&](auto&) { events.push_back("before begin"); };
+  e.OnAfterBeginDoc = [&](auto&) { events.push_back("after begin"); };
+  e.OnBeforeEndDoc = [&](auto&) { events.push_back("before end"); };
+  e.OnAfterEndDoc = [&](auto&) { events.push_back("after end"); };
+  e.EndDoc();  // nothing open: nothing happens
+  EXPECT_TRUE(e.Calls.empty());
+  e.BeginDoc();
+  e.BeginDoc();  // already open
+  EXPECT_EQ(e.CurrentPage(), 1);
+  e.EndDoc();
+  EXPECT_EQ(e.Status(), 2);
+  EXPECT_FALSE(e.DocumentOpen());
+  EXPECT_EQ(e.Calls, (std::vector<std::string>{"BeginDoc", "BeginPage 1", "EndPage", "EndDoc"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"before begin", "after begin", "before end", "after end"}));
+}
+
+TEST(Engine, CancelledSetupOpensNothing) {
+  TRecordingEngine e;
+  e.Preferences.ShowSetupDialog = true;
+  TgtCustomDocumentEngine::SetSetupDialogProvider([](auto&) { return 2; });
+  e.BeginDoc();
+  TgtCustomDocumentEngine::SetSetupDialogProvider(nullptr);
+  EXPECT_EQ(e.Status(), 3);
+  EXPECT_FALSE(e.DocumentOpen());
+  e.EndDoc();
+  EXPECT_TRUE(e.Calls.empty());
+}
+
+TEST(Engine, OnlyListedPagesAreRendered) {
+  TRecordingEngine e;
+  e.PagesToRender = "2,x,4-5";
+  e.BeginDoc();
+  for (int i = 0; i < 4; ++i) e.NewPage();
+  EXPECT_EQ(e.PageCount(), 5);
+  e.EndDoc();
+  EXPECT_EQ(e.Calls, (std::vector<std::string>{"BeginDoc", "BeginPage 2", "EndPage", "BeginPage 4", "EndPage",
+                                               "BeginPage 5", "EndPage", "EndDoc"}));
+}
+
+TEST(Engine, ItemsGoToTheirHooksInOrder) {
+  TRecordingEngine e;
+  e.BeginDoc();
+  auto& items = e.CurrentItems();
+  auto text = std::make_unique<TgtTextItem>();
+  text->Lines = {u"hello"};
+  items.push_back(std::move(text));
+  auto box = std::make_unique<TgtTextBoxItem>();
+  box->Lines = {u"boxed"};
+  box->Brush.Style = TBrushStyle::bsClear;
+  box->Frame.Left = true;
+  box->BoxHeight = 10;
+  items.push_back(std::move(box));
+  items.push_back(std::make_unique<TgtImageStream>());
+  items.push_back(std::make_unique<TgtImageItem>());
+  for (std::uint8_t type : {stLine, stRectangle, stEllipse, stPolygon, stPolyline, stPie, stPolyBezier}) {
+    auto shape = std::make_unique<TgtShapeItem>();
+    shape->ShapeType = type;
+    shape->Points = {{1, 2}, {3, 4}, {5, 6}, {7, 8}};
+    shape->PointCount = 4;
+    items.push_back(std::move(shape));
+  }
+  items.push_back(std::make_unique<TgtShapeItem>());  // no points: skipped
+  auto poly = std::make_unique<TgtPolyShapeItem>();
+  poly->Shapes.push_back(std::make_unique<TgtShapeItem>());
+  poly->Shapes.back()->ShapeType = stPolyline;
+  items.push_back(std::move(poly));
+  items.push_back(std::make_unique<TgtPolyShapeItem>());  // empty: skipped
+  auto clip = std::make_unique<TgtClipItem>();
+  clip->ResetClip = true;
+  items.push_back(std::move(clip));
+  auto path = std::make_unique<TgtPathItem>();
+  path->Operation = TgtPathItem::opStroke;
+  items.push_back(std::move(path));
+  items.push_back(std::make_unique<TgtPolyPolygonItem>());
+  items.push_back(std::make_unique<TgtPolyDrawItem>());
+  items.push_back(std::make_unique<TgtEOFItem>());
+  items.push_back(std::make_unique<TgtDocumentItem>());
+  e.EndDoc();
+  EXPECT_EQ(e.Calls,
+            (std::vector<std::string>{"BeginDoc", "BeginPage 1", "Text hello", "TextBox", "Line 0,0,0,10", "Text boxed",
+                                      "ImageStream", "Image", "Line 1,2,3,4", "Rectangle", "Ellipse", "Polygon",
+                                      "Polyline", "Pie", "PolyBezier", "PolyShape polyline", "Clip reset", "Path 6",
+                                      "PolyPolygon", "PolyDraw", "EOF", "Custom", "EndPage", "EndDoc"}));
+}
+
+TEST(Engine, StateStackAndPageErrors) {
+  TRecordingEngine e;
+  e.BeginDoc();
+  e.Font.Name = "Changed";
+  EXPECT_THROW(e.RestoreState(5), EInvalidEngineState);
+  EXPECT_THROW(e.RestoreState(-2), EInvalidEngineState);
+  EXPECT_THROW(e.SetActivePage(9), EInvalidPageNumber);
+  std::vector<std::string> errors;
+  e.OnErrorMessage = [&](auto&, const std::exception& ex) { errors.push_back(ex.what()); };
+  e.RestoreState(5);
+  e.SetActivePage(0);
+  EXPECT_EQ(errors, (std::vector<std::string>{"Not a valid Engine State identifier", "Invalid Page Number"}));
+  e.EndDoc();
+  EXPECT_NE(e.Font.Name, "Changed") << "EndDoc brings back the state saved by BeginDoc";
+}
+
+TEST(Engine, AnOutputFileThatCannotBeCreatedClosesTheDocument) {
+  const fs::path dir = fs::temp_directory_path() / "qm-engine-test";
+  fs::create_directories(dir);
+  TRecordingEngine e;
+  e.BeginDoc();
+  const std::string first = (dir / "page1.rec").string();
+  e.CreateOutputFile(first);
+  EXPECT_TRUE(fs::exists(first));
+  try {
+    e.CreateOutputFile((dir / "missing/page2.rec").string());
+    FAIL() << "no error";
+  } catch (const EFileCreateError& err) {
+    EXPECT_STREQ(err.what(),
+                 "File could not be created!\r\n\r\nPossible cause: It could be in use by some other application");
+  }
+  EXPECT_EQ(e.Status(), 4);
+  EXPECT_FALSE(e.DocumentOpen());
+  EXPECT_FALSE(fs::exists(first)) << "files written so far are removed";
+  fs::remove_all(dir);
+}
+
+TEST(Engine, AbortRequestedEndsTheDocumentAndRemovesItsFiles) {
+  const fs::path dir = fs::temp_directory_path() / "qm-engine-abort";
+  fs::create_directories(dir);
+  TRecordingEngine e;
+  e.Preferences.OpenAfterCreate = true;
+  e.BeginDoc();
+  e.CreateOutputFile((dir / "a.rec").string());
+  e.AbortRequested = true;
+  e.NewPage();
+  EXPECT_FALSE(e.DocumentOpen());
+  EXPECT_FALSE(e.AbortRequested);
+  EXPECT_FALSE(e.Preferences.OpenAfterCreate);
+  EXPECT_FALSE(fs::exists(dir / "a.rec"));
+  fs::remove_all(dir);
+}
+
+TEST(Engine, DrawingAreaFollowsTheReferencePointAndBand) {
+  TRecordingEngine e;
+  e.SetMeasurementUnit(TgtUnitType::muPixels);
+  e.Page().SetPaperSize(TgtPaperSize::Custom);
+  e.Page().SetWidth(750);
+  e.Page().SetHeight(800);
+  e.Page().SetLeftMargin(10);
+  e.Page().SetTopMargin(20);
+  e.Page().SetRightMargin(30);
+  e.Page().SetBottomMargin(40);
+  e.Page().SetHeaderHeight(5);
+  e.Page().SetFooterHeight(6);
+  e.BeginDoc();
+  EXPECT_DOUBLE_EQ(e.AreaLeft(), 10);
+  EXPECT_DOUBLE_EQ(e.AreaTop(), 25);
+  EXPECT_DOUBLE_EQ(e.AreaRight(), 720);
+  EXPECT_DOUBLE_EQ(e.AreaBottom(), 754);
+  e.EndDoc();
+  e.ReferencePoint = TgtReferencePoint::rpPage;
+  e.BeginDoc();
+  EXPECT_DOUBLE_EQ(e.AreaLeft(), 0);
+  EXPECT_DOUBLE_EQ(e.AreaTop(), 0);
+  EXPECT_DOUBLE_EQ(e.AreaBottom(), 760);
+  e.EndDoc();
+}
