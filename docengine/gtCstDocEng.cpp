@@ -190,22 +190,6 @@ void TgtCustomDocumentEngine::OpenPage() {}
 
 void TgtCustomDocumentEngine::ClosePage() {}
 
-// Shapes reach the writers that draw them natively through these hooks.
-void TgtCustomDocumentEngine::RenderLine(const TPen&, double, double, double, double) {}
-void TgtCustomDocumentEngine::RenderRectangle(const TPen&, const TBrush*, double, double, double, double) {}
-void TgtCustomDocumentEngine::RenderRoundRect(const TPen&, const TBrush*, double, double, double, double,
-                                              double, double) {}
-void TgtCustomDocumentEngine::RenderEllipse(const TPen&, const TBrush*, double, double, double, double) {}
-void TgtCustomDocumentEngine::RenderPolygon(const TgtPoints&, int, const TBrush*, const TPen&, bool) {}
-void TgtCustomDocumentEngine::RenderPolyShape(TgtPolyShapeItem&, bool) {}
-void TgtCustomDocumentEngine::RenderArc(const TPen&, double, double, double, double, double, double, double,
-                                        double) {}
-void TgtCustomDocumentEngine::RenderPie(const TPen&, const TBrush*, double, double, double, double, double,
-                                        double, double, double) {}
-void TgtCustomDocumentEngine::RenderChord(const TPen&, const TBrush*, double, double, double, double, double,
-                                          double, double, double) {}
-void TgtCustomDocumentEngine::RenderPolyBezier(const TgtPoints&, int, const TPen&) {}
-
 // ---- bands and the drawing area ----
 
 void TgtCustomDocumentEngine::SelectBand(int band) {

@@ -195,6 +195,13 @@ class TgtCustomDocumentEngine {
   }
 
   std::uint16_t capabilities_ = capText | capImage | capShape;
+
+ private:
+  template <typename DrawPath>
+  void RasteriseShape(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2,
+                      DrawPath drawPath);
+
+ protected:
   bool separateTextList_ = false;
 
  private:

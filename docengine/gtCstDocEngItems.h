@@ -22,11 +22,6 @@ struct TgtRectD {
   bool IsZero() const { return Left == 0 && Top == 0 && Right == 0 && Bottom == 0; }
 };
 
-struct TRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  bool operator==(const TRect&) const = default;
-};
-
 // A font with the escapement it was created with (tenths of a degree).
 struct TgtFont : TFont {
   int Escapement = 0;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "Bitmap.h"
 #include "Graphics.h"
 
 enum class TgtUnitType { muPixels, muInches, muMM, muPoints, muTwips };
@@ -15,7 +16,6 @@ enum class TgtBackgroundDisplayType {
   dtBottomLeft, dtBottomCenter, dtBottomRight
 };
 enum class TgtOutputImageFormat { ifBMP, ifJPEG, ifGIF, ifPNG, ifMetafile, ifCCITT3, ifCCITT4 };
-enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
 enum class TPrinterOrientation { poPortrait, poLandscape };
 enum class TgtTextRenderMode { trmFill, trmStroke, trmFillStroke };
 enum class TgtTextRise { trNormal, trSuperscript, trSubscript };

@@ -161,6 +161,14 @@ class TFont {
   int height_ = -11;  // 8 points at 96 pixels per inch
 };
 
+// An integer rectangle; Right and Bottom are exclusive.
+struct TRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+  bool operator==(const TRect&) const = default;
+};
+
 // Pens and brushes as values, the way drawing records and page items carry them.
 enum class TPenStyle : std::uint8_t {
   psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Bitmap.h"
 #include "RecordingEngine.h"
 
 namespace fs = std::filesystem;
@@ -231,4 +232,55 @@ TEST(Engine, DrawingAreaFollowsTheReferencePointAndBand) {
   EXPECT_DOUBLE_EQ(e.AreaTop(), 0);
   EXPECT_DOUBLE_EQ(e.AreaBottom(), 760);
   e.EndDoc();
+}
+
+namespace {
+
+// Keeps the bitmaps the base shape hooks rasterise.
+class TShapeBitmapEngine : public TgtCustomDocumentEngine {
+ public:
+  struct Shot {
+    TBitmap bitmap;
+    double x, y;
+  };
+  std::vector<Shot> Shots;
+
+ protected:
+  void RenderShapeBitmap(const TBitmap& bitmap, double x, double y) override { Shots.push_back({bitmap, x, y}); }
+};
+
+}  // namespace
+
+TEST(Engine, BaseShapeHooksRasteriseIntoTheBoundingBox) {
+  TShapeBitmapEngine e;
+  e.Preferences.ShowSetupDialog = false;
+  e.Preferences.OpenAfterCreate = false;
+  e.BeginDoc();
+  auto rect = std::make_unique<TgtShapeItem>();
+  rect->ShapeType = stRectangle;
+  rect->Points = {{30, 20}, {50, 30}};
+  rect->PointCount = 2;
+  rect->Brush = std::make_unique<TBrush>();
+  rect->Brush->Color = clRed;
+  rect->Pen.Color = clBlue;
+  rect->Pen.Width = 2;
+  e.CurrentItems().push_back(std::move(rect));
+  auto line = std::make_unique<TgtShapeItem>();
+  line->ShapeType = stLine;
+  line->Points = {{5, 7}, {15, 7}};
+  line->PointCount = 2;
+  e.CurrentItems().push_back(std::move(line));
+  e.EndDoc();
+  ASSERT_EQ(e.Shots.size(), 2u);
+  const auto& r = e.Shots[0];
+  EXPECT_EQ(r.bitmap.Width(), 20);
+  EXPECT_EQ(r.bitmap.Height(), 10);
+  EXPECT_DOUBLE_EQ(r.x, 30);
+  EXPECT_DOUBLE_EQ(r.y, 20);
+  EXPECT_EQ(ColorToRGB(r.bitmap.Pixel(10, 5)), clRed);
+  EXPECT_EQ(ColorToRGB(r.bitmap.Pixel(0, 5)), clBlue) << "the pen runs along the box's edge";
+  EXPECT_TRUE(r.bitmap.Transparent());
+  const auto& l = e.Shots[1];
+  EXPECT_EQ(l.bitmap.Width(), 10);
+  EXPECT_EQ(l.bitmap.Height(), 1);
 }

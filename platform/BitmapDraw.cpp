@@ -1,0 +1,268 @@
+// Drawing into bitmaps: fills, nearest-neighbour copies with raster operations (our own loops:
+// Cairo has no boolean operations), smooth scaling and rotation through Cairo.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "Bitmap.h"
+#include "Bitmap_p.h"
+
+using namespace bitmap_internal;
+
+namespace {
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+// src as a Cairo ARGB32 surface; a transparent src gets alpha 0 on its transparent colour.
+SurfacePtr SourceSurface(const TBitmap& src) {
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, src.Width(), src.Height()));
+  cairo_surface_flush(surface.get());
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  if (data == nullptr) return surface;  // out of memory: Cairo's error surface draws nothing
+  const bool transparent = src.Transparent();
+  const TColor key = src.TransparentColor();
+  for (int y = 0; y < src.Height(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < src.Width(); ++x) {
+      const TColor c = src.Pixel(x, y);
+      row[x] = transparent && c == key ? 0u : 0xFF000000u | ColorToWord(c);
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
+// The rectangle with Left <= Right and Top <= Bottom.
+TBitmapRect Normalized(const TBitmapRect& r) {
+  return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+          std::max(r.Top, r.Bottom)};
+}
+
+// r clipped to a width x height bitmap.
+TBitmapRect Clipped(const TBitmapRect& r, int width, int height) {
+  TBitmapRect c = Normalized(r);
+  c.Left = std::clamp(c.Left, 0, width);
+  c.Right = std::clamp(c.Right, 0, width);
+  c.Top = std::clamp(c.Top, 0, height);
+  c.Bottom = std::clamp(c.Bottom, 0, height);
+  return c;
+}
+
+// Source offset for destination offset i when n destination pixels show m source pixels: the
+// source pixel under the centre of the destination pixel.
+int NearestOffset(std::int64_t i, std::int64_t n, std::int64_t m, bool mirror) {
+  const auto o = static_cast<int>((2 * i + 1) * m / (2 * n));
+  return mirror ? static_cast<int>(m) - 1 - o : o;
+}
+
+bool RopUsesSource(TRasterOp rop) {
+  const std::uint32_t t = (rop >> 16) & 0xFF;
+  return ((t >> 2) & 0x33) != (t & 0x33);
+}
+
+}  // namespace
+
+TColor ApplyRasterOp(TRasterOp rop, TColor pattern, TColor source, TColor dest) {
+  const std::uint32_t table = (rop >> 16) & 0xFF;
+  const auto p = static_cast<std::uint32_t>(pattern), s = static_cast<std::uint32_t>(source),
+             d = static_cast<std::uint32_t>(dest);
+  std::uint32_t result = 0;
+  for (unsigned i = 0; i < 8; ++i)
+    if ((table >> i) & 1) result |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  return static_cast<TColor>(result & 0xFFFFFF);
+}
+
+struct TBitmapCanvas::CairoState {
+  SurfacePtr surface;
+  cairo_t* cr = nullptr;
+  ~CairoState() {
+    if (cr != nullptr) cairo_destroy(cr);
+  }
+};
+
+TBitmapCanvas::TBitmapCanvas(TBitmap& target)
+    : target_(target), pixels_(&target), original_(target.PixelFormat()) {
+  if (original_ != pf32bit) {
+    work_ = target;
+    work_.SetPixelFormat(pf32bit);
+    pixels_ = &work_;
+  }
+}
+
+TBitmapCanvas::~TBitmapCanvas() {
+  Flush();
+  cairo_.reset();
+  if (pixels_ == &work_) CopyPixels(work_, target_);
+}
+
+cairo_t* TBitmapCanvas::Cairo() {
+  if (!cairo_) {
+    cairo_ = std::make_unique<CairoState>();
+    TBitmap& px = *pixels_;
+    // A pf32bit row is Cairo's RGB24 row: 4 bytes a pixel, no padding beyond that.
+    unsigned char* data = px.Empty() ? nullptr : px.ScanLine(0);
+    cairo_->surface.reset(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, px.Width(),
+                                                              px.Height(), px.BytesPerScanLine()));
+    cairo_->cr = cairo_create(cairo_->surface.get());
+  }
+  return cairo_->cr;
+}
+
+void TBitmapCanvas::Flush() {
+  if (!cairo_) return;
+  cairo_surface_flush(cairo_->surface.get());
+  ClearFourthBytes({0, 0, pixels_->Width(), pixels_->Height()});
+  cairo_surface_mark_dirty(cairo_->surface.get());
+}
+
+// Cairo may leave anything in the fourth byte of a pixel; ours is 0.
+void TBitmapCanvas::ClearFourthBytes(const TBitmapRect& rect) {
+  TBitmap& px = *pixels_;
+  const TBitmapRect r = Clipped(rect, px.Width(), px.Height());
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    std::uint8_t* row = px.ScanLine(y);
+    for (int x = r.Left; x < r.Right; ++x) row[4 * static_cast<std::size_t>(x) + 3] = 0;
+  }
+}
+
+// Our own loops write the pixels directly: Cairo must have finished before and must reread after.
+void TBitmapCanvas::BeginDirect() {
+  if (cairo_) cairo_surface_flush(cairo_->surface.get());
+}
+
+void TBitmapCanvas::EndDirect() {
+  if (cairo_) cairo_surface_mark_dirty(cairo_->surface.get());
+}
+
+void TBitmapCanvas::FillRect(const TBitmapRect& rect, TColor color) {
+  TBitmap& px = *pixels_;
+  const TBitmapRect r = Clipped(rect, px.Width(), px.Height());
+  const std::uint32_t word = ColorToWord(ColorToRGB(color) & 0xFFFFFF);
+  BeginDirect();
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) px.SetRawPixel(x, y, word);
+  EndDirect();
+}
+
+void TBitmapCanvas::CopyRect(const TBitmapRect& dest, const TBitmap& src,
+                             const TBitmapRect& srcRect, TRasterOp rop) {
+  const std::int64_t dw = dest.Width(), dh = dest.Height();
+  const std::int64_t sw = srcRect.Width(), sh = srcRect.Height();
+  const bool usesSource = RopUsesSource(rop);
+  if (dw == 0 || dh == 0 || (usesSource && (sw == 0 || sh == 0))) return;
+  const bool mirrorX = (dw < 0) != (sw < 0), mirrorY = (dh < 0) != (sh < 0);
+  const TBitmapRect d = Normalized(dest), s = Normalized(srcRect);
+  TBitmap& px = *pixels_;
+  const TBitmapRect c = Clipped(d, px.Width(), px.Height());
+  const TColor pattern = ColorToRGB(BrushColor) & 0xFFFFFF;
+  BeginDirect();
+  for (int y = c.Top; y < c.Bottom; ++y) {
+    const int sy =
+        s.Top + (usesSource ? NearestOffset(y - d.Top, d.Height(), s.Height(), mirrorY) : 0);
+    for (int x = c.Left; x < c.Right; ++x) {
+      TColor source = 0;
+      if (usesSource) {
+        const int sx = s.Left + NearestOffset(x - d.Left, d.Width(), s.Width(), mirrorX);
+        source = src.Pixel(sx, sy);
+        if (source == clNone) continue;  // outside src
+      }
+      const TColor result = ApplyRasterOp(rop, pattern, source, WordToColor(px.RawPixel(x, y)));
+      px.SetRawPixel(x, y, ColorToWord(result));
+    }
+  }
+  EndDirect();
+}
+
+void TBitmapCanvas::StretchDraw(const TBitmapRect& dest, const TBitmap& src, TStretchMode mode) {
+  const TBitmapRect d = Normalized(dest);
+  if (d.Width() == 0 || d.Height() == 0 || src.Empty()) return;
+  if (mode == TStretchMode::smNearest) {
+    if (!src.Transparent()) {
+      CopyRect(d, src, {0, 0, src.Width(), src.Height()}, SRCCOPY);
+      return;
+    }
+    TBitmap& px = *pixels_;
+    const TBitmapRect c = Clipped(d, px.Width(), px.Height());
+    const TColor key = src.TransparentColor();
+    BeginDirect();
+    for (int y = c.Top; y < c.Bottom; ++y) {
+      const int sy = NearestOffset(y - d.Top, d.Height(), src.Height(), false);
+      for (int x = c.Left; x < c.Right; ++x) {
+        const TColor color =
+            src.Pixel(NearestOffset(x - d.Left, d.Width(), src.Width(), false), sy);
+        if (color != key) px.SetRawPixel(x, y, ColorToWord(color));
+      }
+    }
+    EndDirect();
+    return;
+  }
+  SurfacePtr source = SourceSurface(src);
+  cairo_t* cr = Cairo();
+  cairo_save(cr);
+  cairo_rectangle(cr, d.Left, d.Top, d.Width(), d.Height());
+  cairo_clip(cr);
+  cairo_translate(cr, d.Left, d.Top);
+  cairo_scale(cr, static_cast<double>(d.Width()) / src.Width(),
+              static_cast<double>(d.Height()) / src.Height());
+  cairo_set_source_surface(cr, source.get(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);  // edges stay solid
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_flush(cairo_->surface.get());
+  ClearFourthBytes(d);
+  cairo_surface_mark_dirty(cairo_->surface.get());
+}
+
+void TBitmapCanvas::Draw(int x, int y, const TBitmap& src) {
+  StretchDraw({x, y, x + src.Width(), y + src.Height()}, src, TStretchMode::smNearest);
+}
+
+TBitmap RotateBitmap(const TBitmap& src, double degrees, TColor background) {
+  const double turns = degrees / 90.0;
+  if (turns == std::floor(turns) && std::abs(turns) < 1e9) {
+    const int quarter = static_cast<int>(((static_cast<long long>(turns) % 4) + 4) % 4);
+    const int w = src.Width(), h = src.Height();
+    TBitmap out = src;
+    if (quarter == 0) return out;
+    if (quarter != 2) out.SetSize(0, 0);
+    out.SetSize(quarter == 2 ? w : h, quarter == 2 ? h : w);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t v = src.RawPixel(x, y);
+        switch (quarter) {
+          case 1: out.SetRawPixel(y, w - 1 - x, v); break;  // a quarter turn counter-clockwise
+          case 2: out.SetRawPixel(w - 1 - x, h - 1 - y, v); break;
+          default: out.SetRawPixel(h - 1 - y, x, v); break;
+        }
+      }
+    return out;
+  }
+  const double radians = degrees * M_PI / 180.0;
+  const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
+  const double bw = src.Width() * c + src.Height() * s, bh = src.Width() * s + src.Height() * c;
+  TBitmap out(static_cast<int>(std::ceil(bw - 1e-6)), static_cast<int>(std::ceil(bh - 1e-6)),
+              pf32bit);
+  out.Fill(background);
+  if (src.Empty() || out.Empty()) return out;
+  SurfacePtr source = SourceSurface(src);
+  {
+    TBitmapCanvas canvas(out);
+    cairo_t* cr = canvas.Cairo();
+    cairo_translate(cr, out.Width() / 2.0, out.Height() / 2.0);
+    cairo_rotate(cr, -radians);  // y grows downwards: a negative angle turns counter-clockwise
+    cairo_translate(cr, -src.Width() / 2.0, -src.Height() / 2.0);
+    cairo_set_source_surface(cr, source.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+  }
+  return out;
+}
