@@ -4,11 +4,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "TextUtils.h"
+#include "gtMetafileProcessor.h"
 
 extern char** environ;
 
@@ -159,6 +161,8 @@ void TgtCustomDocumentEngine::ReleaseDocument() {
   savedStateIndex_ = -1;
   for (auto& b : bands_) b = TgtBandItem{};
   images_.clear();
+  canvas_.reset();
+  pageMetafile_.Clear();
   if (AbortRequested) {
     std::error_code ec;
     for (const auto& f : outputFiles_) std::filesystem::remove(f, ec);
@@ -186,9 +190,27 @@ void TgtCustomDocumentEngine::SetActivePage(int page) {
 
 // ---- pages ----
 
-void TgtCustomDocumentEngine::OpenPage() {}
+void TgtCustomDocumentEngine::OpenPage() {
+  // The page size as the page settings give it, in the engine's unit (pixels for the callers in
+  // this program).
+  pageMetafile_.Clear();
+  pageMetafile_.SetWidth(static_cast<int>(std::lround(page_.Width())));
+  pageMetafile_.SetHeight(static_cast<int>(std::lround(page_.Height())));
+  canvas_ = std::make_unique<TMetafileCanvas>(pageMetafile_);
+}
 
-void TgtCustomDocumentEngine::ClosePage() {}
+void TgtCustomDocumentEngine::ClosePage() {
+  if (!canvas_) return;
+  canvas_->Close();
+  canvas_.reset();
+  ConvertMetafile(pageMetafile_, 0, 0);
+}
+
+void TgtCustomDocumentEngine::ConvertMetafile(const TMetafile& metafile, double x, double y) {
+  if (metafile.Empty()) return;
+  TgtMetafileProcessor processor(*this, true);
+  processor.Process(metafile, x + left_, y + top_);
+}
 
 // ---- bands and the drawing area ----
 

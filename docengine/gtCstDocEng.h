@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "EmfMetafile.h"
 #include "Graphics.h"
 #include "gtCstDocEngErrors.h"
 #include "gtCstDocEngItems.h"
@@ -134,6 +135,13 @@ class TgtCustomDocumentEngine {
   // The list items are being added to, and the one text items go to.
   TgtItemList& CurrentItems();
   TgtItemList& CurrentTextItems();
+  // The canvas the current page is being drawn on (a page metafile); null when no document is
+  // open. What is drawn becomes the page's items when the page ends.
+  TMetafileCanvas* PageCanvas() { return canvas_.get(); }
+  // Turns a metafile's records into items of the current page, offset by (x, y) and the
+  // drawing area's origin.
+  virtual void ConvertMetafile(const TMetafile& metafile, double x, double y);
+
   // The drawing area of the current band, pixels.
   double AreaLeft() const { return left_; }
   double AreaTop() const { return top_; }
@@ -224,6 +232,8 @@ class TgtCustomDocumentEngine {
   int currentBand_ = 0;
   int savedStateIndex_ = -1;
   std::vector<std::unique_ptr<TgtPageItem>> pages_;
+  TMetafile pageMetafile_;  // reused for every page
+  std::unique_ptr<TMetafileCanvas> canvas_;
   TgtBandItem bands_[4];
   std::vector<std::shared_ptr<TBitmap>> images_;
   std::vector<TgtEngineState> states_;

@@ -53,9 +53,6 @@ void EmitRecord(TEmfBuffer& out, const TEmrMaskBlt& r);
 void EmitRecord(TEmfBuffer& out, const TEmrSetDiBitsToDevice& r);
 void EmitRecord(TEmfBuffer& out, const TEmrStretchDiBits& r);
 
-// A broken internal assumption of the EMF code (a caller handing an emitter an impossible struct,
-// a finished writer being drawn on). Throws std::logic_error; one place for a breakpoint.
-
 // The recording canvas. Coordinates are logical units; the writer does not model mapping modes
 // or transforms, so the bounds it accumulates for the header take logical units as device pixels
 // (true for the MM_TEXT pages the rich-edit control draws).
