@@ -25,7 +25,13 @@
 
 namespace {
 
-int Round(double v) { return static_cast<int>(std::lround(v)); }
+// Rounded and held inside int: absurd font sizes from untrusted input must not overflow.
+int Round(double v) {
+  constexpr double kLimit = 1 << 30;
+  if (!(v > -kLimit)) return -(1 << 30);  // also NaN
+  if (v > kLimit) return 1 << 30;
+  return static_cast<int>(std::lround(v));
+}
 
 bool SimulatedBold(const TFontFace& face, const TFont& font) {
   return font.Style.Contains(TFontStyle::fsBold) && !face.IsBold();
@@ -155,9 +161,9 @@ std::vector<int> CharAdvances(const TFontFace& face, const TFont& font, std::u16
 }
 
 int TextWidth(const TFontFace& face, const TFont& font, std::u16string_view text) {
-  int width = 0;
+  long long width = 0;
   for (int dx : CharAdvances(face, font, text)) width += dx;
-  return width;
+  return static_cast<int>(std::clamp<long long>(width, -(1LL << 30), 1LL << 30));
 }
 
 TTextExtent TextExtent(const TFontFace& face, const TFont& font, std::u16string_view text) {

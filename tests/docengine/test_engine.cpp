@@ -82,7 +82,7 @@ TEST(Engine, LifecycleAndOnePagePerEmptyDocument) {
   e.EndDoc();
   EXPECT_EQ(e.Status(), 2);
   EXPECT_FALSE(e.DocumentOpen());
-  EXPECT_EQ(e.Calls, (std::vector<std::string>{"BeginDoc", "BeginPage 1", "EndPage", "EndDoc"}));
+  EXPECT_EQ(e.Calls, (std::vector<std::string>{"BeginDoc", "BeginPage 1", "EOF", "EndPage", "EndDoc"}));
   EXPECT_EQ(events, (std::vector<std::string>{"before begin", "after begin", "before end", "after end"}));
 }
 
@@ -105,8 +105,8 @@ TEST(Engine, OnlyListedPagesAreRendered) {
   for (int i = 0; i < 4; ++i) e.NewPage();
   EXPECT_EQ(e.PageCount(), 5);
   e.EndDoc();
-  EXPECT_EQ(e.Calls, (std::vector<std::string>{"BeginDoc", "BeginPage 2", "EndPage", "BeginPage 4", "EndPage",
-                                               "BeginPage 5", "EndPage", "EndDoc"}));
+  EXPECT_EQ(e.Calls, (std::vector<std::string>{"BeginDoc", "BeginPage 2", "EOF", "EndPage", "BeginPage 4", "EOF",
+                                               "EndPage", "BeginPage 5", "EOF", "EndPage", "EndDoc"}));
 }
 
 TEST(Engine, ItemsGoToTheirHooksInOrder) {
@@ -152,7 +152,9 @@ TEST(Engine, ItemsGoToTheirHooksInOrder) {
             (std::vector<std::string>{"BeginDoc", "BeginPage 1", "Text hello", "TextBox", "Line 0,0,0,10", "Text boxed",
                                       "ImageStream", "Image", "Line 1,2,3,4", "Rectangle", "Ellipse", "Polygon",
                                       "Polyline", "Pie", "PolyBezier", "PolyShape polyline", "Clip reset", "Path 6",
-                                      "PolyPolygon", "PolyDraw", "EOF", "Custom", "EndPage", "EndDoc"}));
+                                      "PolyPolygon", "PolyDraw", "EOF", "Custom",
+                                      "EOF",  // the page metafile's own end record
+                                      "EndPage", "EndDoc"}));
 }
 
 TEST(Engine, StateStackAndPageErrors) {
