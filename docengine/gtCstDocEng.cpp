@@ -173,6 +173,8 @@ void TgtCustomDocumentEngine::ReleaseDocument() {
   pageCount_ = 0;
   currentPage_ = 0;
   currentBand_ = 0;
+  angle_ = 0;
+  textFlag_ = false;
   open_ = false;
 }
 

@@ -118,6 +118,51 @@ class TgtCustomDocumentEngine {
   int CurrentPage() const { return currentPage_; }
   virtual void SetActivePage(int page);
 
+  // ---- drawing: each call converts its coordinates (unit, input resolution, drawing area),
+  // checks the capabilities, ItemsToRender and the drawing area, and appends one item built
+  // from the current Font, Pen, Brush, TextEffects and ImageSettings. Nothing happens while no
+  // document is open. ----
+  virtual void TextOut(const std::u16string& text, double x, double y);
+  // <B>, <I>, <U>, <S> and their closing tags (any case) switch font styles; one item per run.
+  virtual void TextOutFormatted(double x, double y, const std::u16string& text);
+  // One item per character, each advanced along the current angle.
+  virtual void TextOutRotatedChars(const std::u16string& text, bool forward, double x, double y);
+  virtual void TextRect(const TgtRectD& rect, const std::u16string& text, double x, double y);
+  virtual void TextBox(const TgtRectD& rect, const std::u16string& text, int horizontalAlignment,
+                       int verticalAlignment);
+  virtual void SetTextAngle(int angle);
+  virtual void SetTextFlag(bool value);
+  int TextAngle() const { return angle_; }
+  // Copies a bitmap into the image list and returns its index.
+  virtual int AddImage(const TBitmap& graphic);
+  virtual void DrawImage(const TBitmap& graphic, double x, double y);  // natural size
+  virtual void DrawImageRect(const TgtRectD& rect, const TBitmap& graphic);
+  virtual void DrawImageIndex(const TgtRectD& rect, int index);
+  virtual void Line(double x1, double y1, double x2, double y2);
+  virtual void Rectangle(bool filled, double x1, double y1, double x2, double y2);
+  virtual void RoundRect(bool filled, double x1, double y1, double x2, double y2, double x3, double y3);
+  virtual void Ellipse(bool filled, double x1, double y1, double x2, double y2);
+  virtual void Polygon(const TgtPoints& points, int count, bool filled);
+  virtual void Polyline(const TgtPoints& points, int count);
+  virtual void Arc(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+  virtual void Pie(bool filled, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                   double y4);
+  virtual void Chord(bool filled, double x1, double y1, double x2, double y2, double x3, double y3,
+                     double x4, double y4);
+  virtual void PolyBezier(const TgtPoints& points, int count);
+  // A metafile's records as items, at the drawing origin or at (x, y) in MeasurementUnit.
+  virtual void PlayMetafile(const TMetafile& metafile);
+  virtual void PlayMetafileAt(const TMetafile& metafile, double x, double y);
+  // Drawing goes to a band until its End call, then back to the page body.
+  virtual void BeginHeader() { SelectBand(1); }
+  virtual void EndHeader() { SelectBand(0); }
+  virtual void BeginFooter() { SelectBand(2); }
+  virtual void EndFooter() { SelectBand(0); }
+  virtual void BeginBand3() { SelectBand(3); }
+  virtual void EndBand3() { SelectBand(0); }
+  virtual void BeginBand4() { SelectBand(4); }
+  virtual void EndBand4() { SelectBand(0); }
+
   // ---- state stack ----
   virtual int SaveState();
   virtual void RestoreState(int index);  // -1: the last one saved
@@ -219,6 +264,15 @@ class TgtCustomDocumentEngine {
   void RenderBand(TgtBandItem& band, bool sortFirst);
   void ReleaseDocument();
   void SelectBand(int band);  // 0 page body, 1 header, 2 footer, 3, 4
+  // Caller coordinates to page pixels, and whether an anchor lies in the drawing area.
+  double ToPixelsX(double v) const;
+  double ToPixelsY(double v) const;
+  bool InArea(double x, double y) const;
+  bool Allowed(std::uint16_t capability, std::uint8_t kind) const;
+  std::unique_ptr<TgtTextItem> MakeTextItem(const std::u16string& text, double x, double y);
+  void AddShape(std::uint8_t type, const TgtPoints& points, bool filled);
+  int angle_ = 0;
+  bool textFlag_ = false;
 
   TgtUnitType unit_ = TgtUnitType::muInches;
   double factor_;

@@ -286,3 +286,74 @@ TEST(Engine, BaseShapeHooksRasteriseIntoTheBoundingBox) {
   EXPECT_EQ(l.bitmap.Width(), 10);
   EXPECT_EQ(l.bitmap.Height(), 1);
 }
+
+TEST(Drawing, OperationsProduceItemsInsideTheDrawingArea) {
+  TRecordingEngine e;
+  e.SetMeasurementUnit(TgtUnitType::muPixels);
+  e.Page().SetLeftMargin(10);
+  e.Page().SetTopMargin(20);
+  e.Page().SetHeaderHeight(15);  // the page body starts at 35
+  e.BeginDoc();
+  e.TextOut(u"hello", 5, 6);
+  e.TextOut(u"outside", -50, 6);  // left of the drawing area
+  e.TextOutFormatted(0, 40, u"a<B>b</b>c");
+  e.Pen.Color = clRed;
+  e.Brush.Color = clBlue;
+  e.Rectangle(true, 1, 2, 30, 40);
+  e.Line(0, 0, 5, 5);
+  e.ItemsToRender = irText;  // shapes switched off
+  e.Ellipse(false, 0, 0, 5, 5);
+  e.ItemsToRender = irText | irImage | irShape;
+  TBitmap bitmap;
+  bitmap.SetSize(48, 24);
+  e.DrawImage(bitmap, 3, 4);
+  e.BeginHeader();
+  e.TextOut(u"head", 0, 0);
+  e.EndHeader();
+  auto& items = e.CurrentItems();
+  ASSERT_EQ(items.size(), 7u);
+  auto& hello = dynamic_cast<TgtTextItem&>(*items[0]);
+  EXPECT_DOUBLE_EQ(hello.X, 15);
+  EXPECT_DOUBLE_EQ(hello.Y, 41);
+  auto& a = dynamic_cast<TgtTextItem&>(*items[1]);
+  auto& b = dynamic_cast<TgtTextItem&>(*items[2]);
+  auto& c = dynamic_cast<TgtTextItem&>(*items[3]);
+  EXPECT_EQ(a.Lines[0], u"a");
+  EXPECT_TRUE(b.Font.Style.Contains(TFontStyle::fsBold));
+  EXPECT_FALSE(c.Font.Style.Contains(TFontStyle::fsBold));
+  EXPECT_GT(b.X, a.X);
+  EXPECT_GT(c.X, b.X);
+  auto& rect = dynamic_cast<TgtShapeItem&>(*items[4]);
+  EXPECT_EQ(rect.ShapeType, stRectangle);
+  ASSERT_TRUE(rect.Brush);
+  EXPECT_EQ(rect.Brush->Color, clBlue);
+  EXPECT_EQ(rect.Pen.Color, clRed);
+  EXPECT_EQ((rect.Points[1]), (TgtPoint{40, 75}));
+  auto& line = dynamic_cast<TgtShapeItem&>(*items[5]);
+  EXPECT_FALSE(line.Brush) << "lines are never filled";
+  auto& image = dynamic_cast<TgtImageItem&>(*items[6]);
+  EXPECT_DOUBLE_EQ(image.Width, 48);
+  EXPECT_DOUBLE_EQ(image.Height, 24);
+  EXPECT_EQ(image.ImageIndex, 0);
+  e.EndDoc();
+  // The header is rendered before the page body.
+  const auto head = std::find(e.Calls.begin(), e.Calls.end(), "Text head");
+  const auto body = std::find(e.Calls.begin(), e.Calls.end(), "Text hello");
+  ASSERT_NE(head, e.Calls.end());
+  EXPECT_LT(head, body);
+}
+
+TEST(Drawing, NothingWhileClosedAndBadImagesReported) {
+  TRecordingEngine e;
+  e.TextOut(u"closed", 0, 0);
+  e.BeginDoc();
+  EXPECT_TRUE(e.CurrentItems().empty());
+  std::string error;
+  e.OnErrorMessage = [&](auto&, const std::exception& ex) { error = ex.what(); };
+  EXPECT_EQ(e.AddImage(TBitmap()), -1);
+  EXPECT_EQ(error, "Unknown Graphics format");
+  e.SetTextAngle(450);
+  EXPECT_EQ(e.TextAngle(), 90);
+  e.EndDoc();
+  EXPECT_EQ(e.TextAngle(), 0);
+}
