@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "gtCstDocEngSettings.h"
 
 class TBitmap;
+class TRichEdit;
 
 enum TgtItemsToRenderKind : std::uint8_t { irText = 1, irImage = 2, irShape = 4 };
 
@@ -162,6 +164,18 @@ class TgtCustomDocumentEngine {
   virtual void EndBand3() { SelectBand(0); }
   virtual void BeginBand4() { SelectBand(4); }
   virtual void EndBand4() { SelectBand(0); }
+
+  // ---- rich text ----
+  // Lays the control's text from startPos (to endPos, -1 for the end) out into the text area
+  // (left, top, right, bottom in MeasurementUnit, page coordinates), one page per format call,
+  // starting a new page while text is left. A backColor other than white fills the area first.
+  virtual void RenderRichText(TRichEdit& control, int startPos, double left, double top, double right,
+                              double bottom, int endPos, TColor backColor);
+  // The same for an RTF file or stream, loaded into a control of its own.
+  virtual void RenderRichTextFile(const std::string& fileName, int startPos, double left, double top,
+                                  double right, double bottom, int endPos, TColor backColor);
+  virtual void RenderRichTextStream(std::istream& stream, int startPos, double left, double top,
+                                    double right, double bottom, int endPos, TColor backColor);
 
   // ---- state stack ----
   virtual int SaveState();
