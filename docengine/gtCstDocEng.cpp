@@ -211,6 +211,16 @@ void TgtCustomDocumentEngine::ClosePage() {
 void TgtCustomDocumentEngine::ConvertMetafile(const TMetafile& metafile, double x, double y) {
   if (metafile.Empty()) return;
   TgtMetafileProcessor processor(*this, true);
+  const int ppi = ScreenPPI();
+  if (!(capabilities_ & capNoReplayAtInputRes) && (InputXRes != ppi || InputYRes != ppi) && InputXRes > 0 &&
+      InputYRes > 0) {
+    // Drawn at the input resolution: play it into a page of the screen's resolution first.
+    const double sx = static_cast<double>(ppi) / InputXRes, sy = static_cast<double>(ppi) / InputYRes;
+    const TMetafile copy = ReplayMetafileScaled(metafile, static_cast<int>(std::lround(page_.WidthPx() * sx)),
+                                                static_cast<int>(std::lround(page_.HeightPx() * sy)), sx, sy);
+    processor.Process(copy, x + left_, y + top_);
+    return;
+  }
   processor.Process(metafile, x + left_, y + top_);
 }
 

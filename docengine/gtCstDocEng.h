@@ -51,6 +51,10 @@ struct TgtEngineState {
   TgtTextEffects TextEffects;
 };
 
+// A copy of a metafile whose every record is drawn through a scaling (sx, sy), on a page of the
+// given size: what playing the metafile into a smaller or larger metafile records.
+TMetafile ReplayMetafileScaled(const TMetafile& source, int widthPx, int heightPx, double sx, double sy);
+
 // True when the page passes a list such as "1,3,5-12" (empty: every page).
 bool PageInRange(const std::string& pagesToRender, int page);
 

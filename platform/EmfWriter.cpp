@@ -781,3 +781,10 @@ TEmfBuffer TEmfWriter::Finish(std::u16string_view description) {
   body_.clear();
   return out;
 }
+
+void TEmfWriter::AppendRaw(std::span<const std::uint8_t> record) {
+  CheckOpen();
+  if (record.size() < 8 || record.size() % 4 != 0) InternalError("a raw EMF record of a bad size");
+  body_.insert(body_.end(), record.begin(), record.end());
+  ++records_;
+}

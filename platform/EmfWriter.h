@@ -6,6 +6,7 @@
 
 #include "InternalError.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -82,6 +83,12 @@ class TEmfWriter {
   void Write(const TEmrMaskBlt& r);
   void Write(const TEmrSetDiBitsToDevice& r);
   void Write(const TEmrStretchDiBits& r);
+
+  // Appends a complete record of another metafile as it is (its size must be a multiple of 4
+  // and match its Size field; EnumerateEmf hands records out that way). Bounds are not grown.
+  void AppendRaw(std::span<const std::uint8_t> record);
+  // Makes the header's object table at least this large (for records appended raw).
+  void ReserveHandles(std::uint32_t handles) { maxHandles_ = std::max(maxHandles_, handles); }
 
   // Grows the header's bounds (inclusive device pixels) by a rectangle.
   void AddBounds(const TRectL& r);

@@ -357,3 +357,48 @@ TEST(Drawing, NothingWhileClosedAndBadImagesReported) {
   e.EndDoc();
   EXPECT_EQ(e.TextAngle(), 0);
 }
+
+namespace {
+
+TMetafile TextAt(std::int32_t x, std::int32_t y) {
+  TEmfWriter w(400, 300);
+  TLogFontW font;
+  font.Height = -13;
+  font.FaceName = u"Liberation Mono";
+  w.SelectObject(w.CreateFontIndirect(font));
+  const std::int32_t dx[] = {8, 8};
+  w.ExtTextOutW(x, y, 0, TRectL{}, u"hi", dx);
+  TMetafile m;
+  m.SetBytes(w.Finish());
+  return m;
+}
+
+double FirstTextX(TgtCustomDocumentEngine& e) {
+  for (auto& item : e.CurrentItems())
+    if (auto* t = dynamic_cast<TgtTextItem*>(item.get())) return t->X;
+  return -1;
+}
+
+}  // namespace
+
+TEST(Engine, MetafilesDrawnAtAnotherResolutionAreReplayedAtTheScreens) {
+  TRecordingEngine e;
+  e.SetMeasurementUnit(TgtUnitType::muPixels);
+  e.InputXRes = 192;
+  e.InputYRes = 192;
+  e.BeginDoc();
+  e.PlayMetafile(TextAt(200, 100));
+  EXPECT_DOUBLE_EQ(FirstTextX(e), 50) << "replayed at half size, then mapped from 192 to 96 ppi";
+  e.EndDoc();
+
+  class TNoReplay : public TRecordingEngine {
+   public:
+    TNoReplay() { capabilities_ |= capNoReplayAtInputRes; }
+  } n;
+  n.SetMeasurementUnit(TgtUnitType::muPixels);
+  n.InputXRes = 192;
+  n.BeginDoc();
+  n.PlayMetafile(TextAt(200, 100));
+  EXPECT_DOUBLE_EQ(FirstTextX(n), 100);
+  n.EndDoc();
+}

@@ -107,13 +107,15 @@ TEST(RichText, BackgroundIsFilledUnlessWhite) {
 }
 
 TEST(RichText, ARealJavaFileFlowsOverPagesWithNothingLostOrDoubled) {
-  const std::string source =
+  const std::string one =
       ReadSourceFile(std::string(QUILLMARK_SOURCE_DIR) + "/tests/fixtures/java/LedgerService.java");
+  std::string source;
+  for (int i = 0; i < 8; ++i) source += one;  // about 6000 lines
   TRichEdit edit;
   edit.LoadFromBytes(Rtf(source));
   TCollectingEngine e;
   Render(e, edit);
-  EXPECT_GT(e.Pages, 10);
+  EXPECT_GT(e.Pages, 100);
   std::u16string all;
   int lastPage = 1;
   double lastY = -1;
