@@ -66,7 +66,19 @@ TgtCustomDocumentEngine::TgtCustomDocumentEngine()
   page_.SetUnitFactor(factor_);
 }
 
-TgtCustomDocumentEngine::~TgtCustomDocumentEngine() = default;
+TgtCustomDocumentEngine::~TgtCustomDocumentEngine() {
+  if (settings_) settings_->Unregister(this);
+}
+
+void TgtCustomDocumentEngine::SetSettings(TgtDocSettings* settings) {
+  if (settings_ == settings) return;
+  if (settings_) settings_->Unregister(this);
+  settings_ = settings;
+  if (settings_) {
+    settings_->Register(this);
+    settings_->CopyInto(*this);
+  }
+}
 
 void TgtCustomDocumentEngine::SetSetupDialogProvider(TSetupDialogProvider provider) {
   SetupProvider() = std::move(provider);

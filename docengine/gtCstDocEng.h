@@ -21,6 +21,7 @@
 #include "gtCstDocEngErrors.h"
 #include "gtCstDocEngItems.h"
 #include "gtCstDocEngSettings.h"
+#include "gtDocSettings.h"
 
 class TBitmap;
 class TRichEdit;
@@ -95,6 +96,11 @@ class TgtCustomDocumentEngine {
   // Stored without its extension; changed only while no document is open.
   const std::string& FileName() const { return fileName_; }
   void SetFileName(const std::string& name);
+
+  // Shared settings: assigning copies their values in and registers the engine for later
+  // changes (nullptr unregisters). Not owned; a settings object unregisters itself when it goes.
+  TgtDocSettings* Settings() const { return settings_; }
+  void SetSettings(TgtDocSettings* settings);
 
   std::uint16_t Capabilities() const { return capabilities_; }
   bool SeparateTextList() const { return separateTextList_; }
@@ -292,6 +298,8 @@ class TgtCustomDocumentEngine {
   int angle_ = 0;
   bool textFlag_ = false;
 
+  friend class TgtDocSettings;
+  TgtDocSettings* settings_ = nullptr;
   TgtUnitType unit_ = TgtUnitType::muInches;
   double factor_;
   TgtPageSettings page_;

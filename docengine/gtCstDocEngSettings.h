@@ -76,6 +76,13 @@ class TgtPageSettings {
 
   void SetUnitFactor(double factor) { factor_ = factor; }
 
+  // The same page: paper, orientation and every length (the unit does not matter).
+  bool SamePage(const TgtPageSettings& o) const {
+    return paperSize_ == o.paperSize_ && orientation_ == o.orientation_ && width_ == o.width_ &&
+           height_ == o.height_ && left_ == o.left_ && right_ == o.right_ && top_ == o.top_ &&
+           bottom_ == o.bottom_ && header_ == o.header_ && footer_ == o.footer_ && BinNumber == o.BinNumber;
+  }
+
  private:
   TgtPaperSize paperSize_ = TgtPaperSize::A4;
   TPrinterOrientation orientation_ = TPrinterOrientation::poPortrait;
@@ -92,10 +99,12 @@ struct TgtPreferences {
   bool ShowSetupDialog = true;
   bool CalculateVariables = true;
   bool ActiveHyperLinks = true;  // page-layout engines
+  bool operator==(const TgtPreferences&) const = default;
 };
 
 struct TgtDocInfo {
   std::u16string Author, Subject, Creator, Title, Keywords;
+  bool operator==(const TgtDocInfo&) const = default;
 };
 
 class TgtImageSettings {

@@ -402,3 +402,25 @@ TEST(Engine, MetafilesDrawnAtAnotherResolutionAreReplayedAtTheScreens) {
   EXPECT_DOUBLE_EQ(FirstTextX(n), 100);
   n.EndDoc();
 }
+
+TEST(DocSettings, SharedValuesReachEnginesThatStillHaveThem) {
+  TgtDocSettings shared;
+  shared.SetBackgroundColor(clYellow);
+  TRecordingEngine a, b;
+  a.SetSettings(&shared);
+  b.SetSettings(&shared);
+  EXPECT_EQ(a.BackgroundColor, clYellow);
+  b.BackgroundColor = clGreen;  // b goes its own way
+  shared.SetBackgroundColor(clAqua);
+  EXPECT_EQ(a.BackgroundColor, clAqua);
+  EXPECT_EQ(b.BackgroundColor, clGreen);
+  TgtDocInfo info;
+  info.Title = u"Shared";
+  shared.SetDocInfo(info);
+  EXPECT_EQ(a.DocInfo.Title, u"Shared");
+  shared.SetMeasurementUnit(TgtUnitType::muPixels);
+  EXPECT_EQ(a.MeasurementUnit(), TgtUnitType::muPixels);
+  a.SetSettings(nullptr);
+  shared.SetBackgroundColor(clRed);
+  EXPECT_EQ(a.BackgroundColor, clAqua) << "unregistered";
+}
