@@ -1,0 +1,201 @@
+// TgtCustomPDFEngine: the document engine that writes PDF 1.4 files. This module holds the file
+// frame: the settings objects, the serialisation primitives, the object numbering, and the
+// objects every file has (catalog, page tree, page dictionaries, resources, procedure set,
+// outlines, information dictionary, cross-reference table, trailer).
+//
+// Order of objects in the file: the header at DoBeginDoc; the catalog (object 1) when the first
+// page is begun; per rendered page its dictionary, content stream and length object; at DoEndDoc
+// the outlines, the page tree (2), the resources (5), the procedure set (4), the encryption
+// dictionary, the information dictionary (3), the cross-reference table and the trailer.
+// Objects are written as they are made, and their offsets recorded on the way, so the
+// cross-reference table needs no second pass.
+//
+// Page content (text, fonts, shapes, images) is written by the Render* hooks, which this
+// module leaves as the base's; each page's stream holds the scaling line and the background
+// colour fill.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "gtCstPlnEng.h"
+#include "gtFilters.h"
+#include "gtPDFCrypt.h"
+
+// ---- settings ---------------------------------------------------------------------------------
+
+enum class TgtPageLayout { plSinglePage, plOneColumn, plTwoColumnLeft, plTwoColumnRight };
+enum class TgtPageMode { pmUseNone, pmUseOutlines, pmUseThumbs, pmFullScreen };
+enum class TgtNonFullScreenPageMode { nfspmUseNone, nfspmUseOutlines, nfspmUseThumbs };
+enum class TgtTransitionEffect {
+  teNone, teSplitHorizontalInward, teSplitHorizontalOutward, teSplitVerticalInward,
+  teSplitVerticalOutward, teBlindsHorizontal, teBlindsVertical, teBoxInward, teBoxOutward,
+  teWipeLeftToRight, teWipeBottomToTop, teWipeRightToLeft, teWipeTopToBottom, teDissolve,
+  teGlitterLeftToRight, teGlitterTopToBottom, teGlitterTopLeftToBottomRight
+};
+enum class TgtTTFontEmbedding { etfNone, etfFull, etfSubset };
+enum class TgtPDFFontEncoding {
+  feWinAnsiEncoding, feMacRomanEncoding, feMacExpertEncoding, feStandardEncoding, fePDFDocEncoding
+};
+
+struct TgtPresentationMode {
+  int Duration = 1;  // seconds; also the transition's duration
+  TgtTransitionEffect TransitionEffect = TgtTransitionEffect::teNone;
+};
+
+struct TgtViewerPreferences {
+  TgtPageLayout PageLayout = TgtPageLayout::plOneColumn;
+  TgtPageMode PageMode = TgtPageMode::pmUseNone;
+  bool HideToolBar = false;
+  bool HideMenuBar = false;
+  bool HideWindowUI = false;
+  bool FitWindow = false;
+  bool CenterWindow = false;
+  TgtNonFullScreenPageMode NonFullScreenPageMode = TgtNonFullScreenPageMode::nfspmUseNone;
+  TgtPresentationMode PresentationMode;
+};
+
+// What the PDF engine adds to the base preferences (which stay in the base's Preferences).
+struct TgtPDFPreferences {
+  TgtTTFontEmbedding EmbedTrueTypeFonts = TgtTTFontEmbedding::etfNone;
+};
+
+// The name written for a font encoding ("WinAnsiEncoding", ...).
+const char* PDFFontEncodingName(TgtPDFFontEncoding encoding);
+
+// ---- serialisation primitives -------------------------------------------------------------
+// None of them depends on the C or C++ locale.
+
+// Fixed notation with exactly four decimals and "." as separator: 612 -> "612.0000".
+std::string FormatPDFNumber(double x);
+// The colour resolved to RGB, each component / 255 with four decimals, "r g b".
+std::string FormatPDFColor(TColor color);
+// "n 0 R".
+std::string ObjectRef(int n);
+// Backslash escapes for \b \n \f \r ( ) \, tabs expanded to the next multiple of eight columns.
+std::string EscapePDFString(std::string_view text);
+// FE FF + the text as UTF-16 big-endian bytes (not yet encrypted nor hex-encoded).
+std::string UTF16BEWithMark(std::u16string_view text);
+
+// The local time and the time-zone bias in minutes (UTC = local + bias; standard time only).
+struct TgtPDFClockReading {
+  int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+  int BiasMinutes = 0;
+};
+// The system clock and the zone's standard bias.
+TgtPDFClockReading SystemPDFClock();
+// The suffix for a bias: -60 -> "+01'00'", 300 -> "-05'00'", -330 -> "+05'30'", 0 -> "+00'00'".
+std::string TimeZoneSuffix(int biasMinutes);
+// "D:yyyymmddhhnnss" + TimeZoneSuffix.
+std::string FormatDocumentDate(const TgtPDFClockReading& t);
+
+// The 17 bytes every file starts with.
+std::string_view PDFHeader();
+// One cross-reference line of 20 bytes: "oooooooooo 00000 n\r\n".
+std::string XRefLine(std::uint64_t offset);
+
+// Per rendered page: its dictionary's object number and its size in points.
+struct TgtPageInfo {
+  int ObjectNumber = 0;  // 0: the page was not rendered
+  double Width = 0, Height = 0;
+};
+
+// ---- the engine ---------------------------------------------------------------------------
+
+class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
+ public:
+  TgtCustomPDFEngine();
+  ~TgtCustomPDFEngine() override;
+
+  TgtCompression Compression;
+  TgtPDFEncryptionSettings Encryption;
+  TgtViewerPreferences ViewerPreferences;
+  TgtPDFPreferences PDFPreferences;
+  TgtPDFFontEncoding FontEncoding = TgtPDFFontEncoding::feWinAnsiEncoding;
+  bool BiDi = false;
+  const std::vector<std::string>& FontEmbedExcludeList() const { return fontEmbedExcludeList_; }
+  void SetFontEmbedExcludeList(const std::vector<std::string>& list) { fontEmbedExcludeList_ = list; }
+
+  // Where the file goes when Preferences.OutputToUserStream is set; not owned, never closed.
+  std::ostream* UserStream = nullptr;
+
+  // The clock read at DoBeginDoc; tests inject a fixed one.
+  std::function<TgtPDFClockReading()> Clock = SystemPDFClock;
+
+  // Valid between DoBeginDoc and the end of DoEndDoc.
+  const std::string& DocumentDate() const { return documentDate_; }
+
+ protected:
+  void DoBeginDoc() override;
+  void DoBeginPage() override;
+  void DoEndPage() override;
+  void DoEndDoc() override;
+
+  // Object bodies; a body holding CR LF is a dictionary and gets "<<" ">>" around it.
+  virtual std::string BuildCatalog();
+  virtual std::string BuildPageDictionary();
+  virtual void WriteEncryptDictionary();
+  virtual std::string BuildTrailer();
+  // In place; nothing happens unless encryption is on.
+  virtual void EncryptStream(std::string& stream, int generation, int objectNumber);
+  // The bytes encrypted for the object, or unchanged when encryption is off.
+  virtual std::string EncryptString(std::string_view text, int objectNumber, int generation = 0);
+  // CCITT fax encoding of a 1-bit image; nothing at this level.
+  virtual std::string EncodeCCITT(const TBitmap& bitmap, bool group4);
+
+  // ---- building blocks for the content writers ----
+  int NewObjectNumber() { return ++nextObjectNumber_; }
+  int NextObjectNumber() const { return nextObjectNumber_; }
+  void WriteObject(const std::string& body, int number, bool closeObject);
+  void WriteRaw(std::string_view bytes);
+  std::uint64_t OutputSize() const { return outputSize_; }
+  // "<" + hex of the encrypted FE FF UTF-16BE text + ">" is written by the caller; this is the hex.
+  std::string TextString(std::u16string_view text, int objectNumber);
+
+  std::string& PageContent() { return pageContent_; }
+  std::string& PageObjects() { return pageObjects_; }
+  std::vector<std::pair<std::uint64_t, int>>& PageObjectOffsets() { return pageObjectOffsets_; }
+  const std::vector<TgtPageInfo>& PageInfos() const { return pageInfos_; }
+  std::string& AnnotationRefs() { return annotationRefs_; }
+  int ContentObject() const { return contentObject_; }
+  const TgtPDFEncryption* Encryptor() const { return encryptor_.get(); }
+
+ private:
+  void WriteCatalog();
+  void WriteOutlines();
+  int WriteOutlineItem(int index, int parent, int previous, int& siblings, int& last);
+  void WriteInfoDictionary();
+  void WriteXRefAndTrailer();
+  void ReleaseState();
+  double PagePointsWidth() const;
+  double PagePointsHeight() const;
+
+  std::vector<std::string> fontEmbedExcludeList_;
+
+  // Document state.
+  int nextObjectNumber_ = 5;
+  std::vector<std::pair<std::uint64_t, int>> objectOffsets_;
+  std::ofstream file_;
+  std::ostream* out_ = nullptr;
+  std::uint64_t outputSize_ = 0;
+  std::string documentDate_;
+  std::vector<TgtPageInfo> pageInfos_;
+  std::string pageContent_;
+  std::string pageObjects_;
+  std::vector<std::pair<std::uint64_t, int>> pageObjectOffsets_;
+  int contentObject_ = 0;
+  int contentLengthObject_ = 0;
+  std::string annotationRefs_;
+  int outlinesObject_ = 0;
+  int encryptObject_ = 0;
+  bool catalogWritten_ = false;
+  bool firstPageBegun_ = false;
+  std::unique_ptr<TgtPDFEncryption> encryptor_;
+};
