@@ -67,6 +67,20 @@ std::vector<std::uint8_t> BuildBmpImage(TEmfBytes bmi, TEmfBytes bits) {
   return out;
 }
 
+namespace {
+
+// The fields every blit record has, in the processor's own form.
+template <typename Blit, typename Record>
+void TakeCommon(Blit& b, const Record& r) {
+  b.Bounds = r.Bounds;
+  b.XDest = r.XDest;
+  b.YDest = r.YDest;
+  b.Bmi = r.Bmi;
+  b.Bits = r.Bits;
+}
+
+}  // namespace
+
 void TgtMetafileProcessorImpl::HandleBlit(const TEmfRecord& rec) {
   TBlit b;
   b.Type = rec.Type;
@@ -81,40 +95,28 @@ void TgtMetafileProcessorImpl::HandleBlit(const TEmfRecord& rec) {
         r = ParseBitBlt(rec);
       }
       if (!r) return;
-      b.Bounds = r->Bounds;
-      b.XDest = r->XDest;
-      b.YDest = r->YDest;
+      TakeCommon(b, *r);
       b.CxDest = r->CxDest;
       b.CyDest = r->CyDest;
       b.Rop = r->Rop;
-      b.Bmi = r->Bmi;
-      b.Bits = r->Bits;
       break;
     }
     case EMR_SETDIBITSTODEVICE: {
       auto r = ParseSetDiBitsToDevice(rec);
       if (!r) return;
-      b.Bounds = r->Bounds;
-      b.XDest = r->XDest;
-      b.YDest = r->YDest;
+      TakeCommon(b, *r);
       b.CxDest = r->CxSrc;
       b.CyDest = r->CySrc;
-      b.Bmi = r->Bmi;
-      b.Bits = r->Bits;
       b.StartScan = r->StartScan;
       break;
     }
     case EMR_STRETCHDIBITS: {
       auto r = ParseStretchDiBits(rec);
       if (!r) return;
-      b.Bounds = r->Bounds;
-      b.XDest = r->XDest;
-      b.YDest = r->YDest;
+      TakeCommon(b, *r);
       b.CxDest = r->CxDest;
       b.CyDest = r->CyDest;
       b.Rop = r->Rop;
-      b.Bmi = r->Bmi;
-      b.Bits = r->Bits;
       break;
     }
     default: return;

@@ -2,6 +2,8 @@
 // key length and the permissions we meant, open the file with the user and the owner password,
 // refuse a wrong one, and decrypt (and inflate) what we encrypted. Skipped when qpdf is missing.
 #include <gtest/gtest.h>
+
+#include "RunCommand.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -19,22 +21,8 @@ namespace {
 using P = TgtUserPermissionsType;
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // standard output and error
-};
-
-RunResult RunCommand(const std::string& command) {
-  RunResult r;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
-  int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using test_run::RunCommand;
+using test_run::RunResult;
 
 bool HaveQpdf() { return RunCommand("qpdf --version").exitCode == 0; }
 

@@ -2,6 +2,8 @@
 // encrypted one must report the level and permissions we set and open only with a password.
 // Skipped when qpdf is missing.
 #include <gtest/gtest.h>
+
+#include "RunCommand.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -16,22 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // standard output and error
-};
-
-RunResult RunCommand(const std::string& command) {
-  RunResult r;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
-  const int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using test_run::RunCommand;
+using test_run::RunResult;
 
 class PdfStructureQpdf : public ::testing::Test {
  protected:
