@@ -1,6 +1,6 @@
 // Whole-process conversion of a Java file of about 6000 lines: quillmark-cli to HTML (with and
-// without the tidier) and RTF, next to the peers highlight, enscript and pygmentize on the same
-// file. Each benchmark starts the program and waits for it; the medians of the repetitions are
+// without the tidier), RTF and PDF, next to the peers highlight, enscript and pygmentize on the
+// same file (for PDF: enscript's PostScript through ghostscript's ps2pdf). Each benchmark starts the program and waits for it; the medians of the repetitions are
 // what to compare. Peers that are not installed are skipped.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -69,6 +69,19 @@ void BM_Command(benchmark::State& state, std::vector<std::string> argv) {
     if (Run(argv) != 0) state.SkipWithError("the command failed");
 }
 
+// A shell pipeline, skipped unless every program it needs is installed.
+void BM_Pipeline(benchmark::State& state, std::vector<std::string> needs, std::string command) {
+  for (const auto& n : needs)
+    if (!Installed(n)) {
+      state.SkipWithError((n + " is not installed").c_str());
+      return;
+    }
+  for (auto at = command.find("{dir}"); at != std::string::npos; at = command.find("{dir}"))
+    command.replace(at, 5, WorkDir().string());
+  for (auto _ : state)
+    if (Run({"sh", "-c", command}) != 0) state.SkipWithError("the command failed");
+}
+
 const std::string kCli = AppFolder() + "quillmark-cli";
 
 }  // namespace
@@ -81,6 +94,11 @@ const std::string kCli = AppFolder() + "quillmark-cli";
 QM_BENCH(quillmark_html_no_tidy, kCli, "convert", "--to", "html", "--no-tidy", "{dir}/Big.java");
 QM_BENCH(quillmark_html_tidied, kCli, "convert", "--to", "html", "{dir}/Big.java");
 QM_BENCH(quillmark_rtf, kCli, "convert", "--to", "rtf", "{dir}/Big.java");
+QM_BENCH(quillmark_pdf, kCli, "convert", "--to", "pdf", "{dir}/Big.java");
+QM_BENCH(quillmark_pdf_subset_fonts, kCli, "convert", "--to", "pdf", "--embed-fonts", "subset", "{dir}/Big.java");
+BENCHMARK_CAPTURE(BM_Pipeline, enscript_ps2pdf, std::vector<std::string>{"enscript", "ps2pdf"},
+                  "enscript -q -Ejava --color -o - {dir}/Big.java | ps2pdf - {dir}/e.pdf")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
 QM_BENCH(highlight_html, "highlight", "-S", "java", "-O", "html", "-i", "{dir}/Big.java", "-o", "{dir}/h.html");
 QM_BENCH(highlight_rtf, "highlight", "-S", "java", "-O", "rtf", "-i", "{dir}/Big.java", "-o", "{dir}/h.rtf");
 QM_BENCH(enscript_html, "enscript", "-q", "-Ejava", "--color", "-w", "html", "-o", "{dir}/e.html", "{dir}/Big.java");

@@ -1,18 +1,22 @@
-// quillmark-cli convert: highlighted HTML or RTF of Java files, written as the desktop program's
-// batch run writes them (next to each source, HTML cleaned by the tidier).
+// quillmark-cli convert: highlighted HTML, RTF or PDF of Java files, written as the desktop
+// program's batch run writes them (next to each source, HTML cleaned by the tidier, PDF laid out
+// into pages by the PDF engine).
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <filesystem>
 
 #include "AppFolder.h"
 #include "Commands.h"
+#include "DocumentExport.h"
 #include "FileUtils.h"
 #include "Highlighting.h"
 #include "IniFiles.h"
 #include "OutputNames.h"
+#include "PdfOptions.h"
 #include "TextUtils.h"
 #include "Tidier.h"
 
@@ -23,27 +27,40 @@ const char kConvertUsage[] =
     "\n"
     "Converts Java source files to highlighted documents.\n"
     "\n"
-    "  --to FORMAT     html or rtf. Without it, the \"Default Export Format\" of\n"
+    "  --to FORMAT     html, rtf or pdf. Without it, the \"Default Export Format\" of\n"
     "                  data/Options.ini decides, as the desktop program's Convert does.\n"
     "  -o OUTPUT       the output file (only with one FILE). Otherwise each output is\n"
-    "                  written next to its source: Foo.java becomes Foo.html or Foo.rtf.\n"
+    "                  written next to its source: Foo.java becomes Foo.html, Foo.rtf or\n"
+    "                  Foo.pdf. A PDF output gets the extension .pdf in any case.\n"
     "  --no-tidy       leave the HTML as the exporter writes it (no tidier pass)\n"
     "  --scheme FILE   highlight with this scheme instead of data/java.sch\n"
     "  -h, --help      show this help\n"
     "\n"
+    "PDF pages hold the text from (25, 25) to the \"PDF Page Width\" and \"PDF Page\n"
+    "Height\" of data/Options.ini (750 and 800 pixels by default).\n"
+    "\n"
     "A source file is never overwritten. Files that cannot be converted are reported,\n"
     "the others are still converted, and the exit code is 1.\n";
+
+enum class Kind { Html, Rtf, Pdf };
 
 struct Format {
   const char* name;
   const char* extension;
-  TExportFormat format;
+  Kind kind;
 };
 
 constexpr Format kFormats[] = {
-    {"html", ".html", TExportFormat::Html},
-    {"rtf", ".rtf", TExportFormat::Rtf},
+    {"html", ".html", Kind::Html},
+    {"rtf", ".rtf", Kind::Rtf},
+    {"pdf", ".pdf", Kind::Pdf},
 };
+
+// The name the PDF engine writes for a chosen name: its extension replaced by ".pdf".
+std::string PdfTargetName(const std::string& chosen) {
+  const std::filesystem::path p(chosen);
+  return p.has_extension() ? std::filesystem::path(p).replace_extension(".pdf").string() : chosen + ".pdf";
+}
 
 // The format the desktop program's Convert command would pick.
 std::string DefaultFormatName() {
@@ -89,6 +106,8 @@ int RunConvertCommand(const std::vector<std::string>& args) {
   std::string output;
   std::string scheme;
   bool tidy = true;
+  TPdfCliOptions pdfOptions;
+  bool pdfOptionGiven = false;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -101,6 +120,8 @@ int RunConvertCommand(const std::vector<std::string>& args) {
     };
     if (a == "-h" || a == "--help") {
       std::fputs(kConvertUsage, stdout);
+      std::fputs("\n", stdout);
+      std::fputs(kPdfOptionsHelp, stdout);
       return 0;
     } else if (a == "--to") {
       const std::string* v = value("--to");
@@ -120,6 +141,15 @@ int RunConvertCommand(const std::vector<std::string>& args) {
       files.insert(files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
       break;
     } else if (a.size() > 1 && a[0] == '-') {
+      try {
+        if (TakePdfOption(args, i, pdfOptions)) {
+          pdfOptionGiven = true;
+          continue;
+        }
+      } catch (const std::invalid_argument& e) {
+        ReportError(e.what());
+        return 2;
+      }
       ReportError("unknown option '" + a + "' for convert (try convert --help)");
       return 2;
     } else {
@@ -139,9 +169,23 @@ int RunConvertCommand(const std::vector<std::string>& args) {
   for (const auto& f : kFormats)
     if (to == f.name) format = &f;
   if (!format) {
-    ReportError("cannot convert to '" + to + "' yet (available: html, rtf)");
+    ReportError("cannot convert to '" + to + "' yet (available: html, rtf, pdf)");
     return 2;
   }
+  if (pdfOptionGiven && format->kind != Kind::Pdf) {
+    ReportError("PDF options need --to pdf");
+    return 2;
+  }
+  try {
+    PreparePdfOptions(pdfOptions);
+  } catch (const std::invalid_argument& e) {
+    ReportError(e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+    return 1;
+  }
+  const TDocumentExportOptions pageOptions = ReadDocumentExportOptions();
 
   TSyntaxParser parser;
   if (scheme.empty()) scheme = JavaSchemeFile();
@@ -159,7 +203,8 @@ int RunConvertCommand(const std::vector<std::string>& args) {
   bool failed = false;
   std::vector<std::string> written;
   for (const auto& source : files) {
-    const std::string target = output.empty() ? BatchOutputName(source, format->extension) : output;
+    const std::string chosen = output.empty() ? BatchOutputName(source, format->extension) : output;
+    const std::string target = format->kind == Kind::Pdf ? PdfTargetName(chosen) : chosen;
     try {
       ReadFileBytes(source);  // the reason a source cannot be read, before anything is written
       if (SameFile(source, target)) {
@@ -167,7 +212,19 @@ int RunConvertCommand(const std::vector<std::string>& args) {
         failed = true;
         continue;
       }
-      ExportSourceFile(parser, source, target, format->format);
+      if (format->kind == Kind::Pdf) {
+        TgtPDFEngine engine;
+        engine.SetMeasurementUnit(TgtUnitType::muPixels);
+        ApplyPdfOptions(pdfOptions, engine);
+        TDocumentExportOptions o = pageOptions;
+        // A script never waits on a dialog or a viewer.
+        o.ShowSetupDialog = false;
+        o.OpenAfterExport = false;
+        const auto made = ExportSourceToEngine(parser, source, engine, target, o);
+        written.insert(written.end(), made.begin(), made.end());
+        continue;
+      }
+      ExportSourceFile(parser, source, target, format->kind == Kind::Html ? TExportFormat::Html : TExportFormat::Rtf);
       written.push_back(target);
     } catch (const std::exception& e) {
       ReportError(e.what());
@@ -175,7 +232,7 @@ int RunConvertCommand(const std::vector<std::string>& args) {
     }
   }
 
-  if (tidy && format->format == TExportFormat::Html && !written.empty()) {
+  if (tidy && format->kind == Kind::Html && !written.empty()) {
     ScratchFolder scratch;
     bool tidied = false;
     try {

@@ -153,14 +153,24 @@ void TgtCustomDocumentEngine::NewPage() {
 
 void TgtCustomDocumentEngine::EndDoc() {
   if (!open_) return;
-  if (currentPage_ > 0) ClosePage();
-  if (Preferences.ProcessAfterEachPage) {
-    RenderPage(currentPage_);
-  } else {
-    for (int p = 1; p <= pageCount_; ++p) RenderPage(p);
+  try {
+    if (currentPage_ > 0) ClosePage();
+    if (Preferences.ProcessAfterEachPage) {
+      RenderPage(currentPage_);
+    } else {
+      for (int p = 1; p <= pageCount_; ++p) RenderPage(p);
+    }
+    if (OnBeforeEndDoc) OnBeforeEndDoc(*this);
+    DoEndDoc();
+  } catch (...) {
+    // A document that could not be finished leaves no half-written files behind, and the
+    // engine is ready for the next one.
+    std::error_code ec;
+    for (const auto& f : outputFiles_) std::filesystem::remove(f, ec);
+    outputFiles_.clear();
+    ReleaseDocument();
+    throw;
   }
-  if (OnBeforeEndDoc) OnBeforeEndDoc(*this);
-  DoEndDoc();
   if (OnAfterEndDoc) OnAfterEndDoc(*this);
   if (Preferences.OpenAfterCreate && !outputFiles_.empty()) OpenOutputFile(outputFiles_.front());
   ReleaseDocument();
@@ -178,7 +188,9 @@ void TgtCustomDocumentEngine::ReleaseDocument() {
   if (AbortRequested) {
     std::error_code ec;
     for (const auto& f : outputFiles_) std::filesystem::remove(f, ec);
+    outputFiles_.clear();
   }
+  lastOutputFiles_ = std::move(outputFiles_);
   outputFiles_.clear();
   ClearStates();
   pages_.clear();

@@ -197,6 +197,8 @@ class TgtCustomDocumentEngine {
   // written so far are deleted and EFileCreateError is thrown.
   std::string CreateOutputFile(const std::string& fileName);
   const std::vector<std::string>& OutputFiles() const { return outputFiles_; }
+  // The files of the last document that ended (none when it was aborted or failed).
+  const std::vector<std::string>& LastOutputFiles() const { return lastOutputFiles_; }
   // FileName + page + "." + FileExtension (page 0: no number).
   std::string OutputName(int page = 0) const;
   // The image list: one bitmap (or none) per image item.
@@ -318,5 +320,6 @@ class TgtCustomDocumentEngine {
   std::vector<std::shared_ptr<TBitmap>> images_;
   std::vector<TgtEngineState> states_;
   std::vector<std::string> outputFiles_;
+  std::vector<std::string> lastOutputFiles_;
   double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
 };

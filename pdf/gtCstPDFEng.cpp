@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "Bitmap.h"
+#include "gtPDFFont.h"
 
 // ---- primitives -----------------------------------------------------------------------------
 
@@ -22,11 +23,37 @@ const char* PDFFontEncodingName(TgtPDFFontEncoding encoding) {
 }
 
 std::string FormatPDFNumber(double x) {
-  // to_chars never consults the locale, so the separator is always ".".
+  // Page numbers are small: ten thousandths rounded in integers are exact unless the value lies
+  // within a hair of a rounding tie, which to_chars (correctly rounded, never locale-bound)
+  // settles.
+  if (std::abs(x) < 1e6) {
+    const double v = x * 10000.0;
+    const double r = std::nearbyint(v);
+    if (std::abs(std::abs(v - r) - 0.5) > 1e-4) {
+      long long n = static_cast<long long>(r);
+      const bool negative = n < 0;
+      if (negative) n = -n;
+      char buf[32];
+      char* p = buf + sizeof buf;
+      for (int digit = 0; digit < 4; ++digit) {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+      }
+      *--p = '.';
+      do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+      } while (n > 0);
+      // A value that rounds to zero is written without a sign.
+      if (negative && r != 0) *--p = '-';
+      return std::string(p, buf + sizeof buf);
+    }
+  }
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 4);
   if (ec != std::errc()) return "0.0000";  // only for values far beyond any page size
   std::string s(buf, end);
+  if (s == "-0.0000") return "0.0000";
   return s;
 }
 
@@ -196,6 +223,13 @@ void TgtCustomPDFEngine::ReleaseState() {
   outlinesObject_ = encryptObject_ = 0;
   catalogWritten_ = firstPageBegun_ = false;
   encryptor_.reset();
+  fonts_.clear();
+  patterns_.clear();
+  backgroundImageObject_ = 0;
+  backgroundX_ = backgroundY_ = backgroundW_ = backgroundH_ = 0;
+  installedFamilies_.clear();
+  familiesRead_ = false;
+  measuringFaces_.clear();
 }
 
 void TgtCustomPDFEngine::DoBeginDoc() {
@@ -275,9 +309,7 @@ void TgtCustomPDFEngine::DoBeginPage() {
   contentObject_ = NewObjectNumber();
   annotationRefs_.clear();
   contentLengthObject_ = NewObjectNumber();
-  // The page background: its colour, white included. A background picture is not drawn yet.
-  pageContent_ += "\r\nq\r\n" + FormatPDFColor(BackgroundColor) + " rg n 0.0000 0.0000 " +
-                  FormatPDFNumber(info.Width) + " " + FormatPDFNumber(info.Height) + " re f \r\nQ";
+  pageContent_ += PageBackground();
 }
 
 std::string TgtCustomPDFEngine::BuildPageDictionary() {
@@ -441,11 +473,13 @@ void TgtCustomPDFEngine::DoEndDoc() {
     kids += ObjectRef(info.ObjectNumber);
   }
   WriteObject("/Type/Pages/Count " + std::to_string(count) + "/Kids [" + kids + "]\r\n", 2, true);
-  WriteObject("/ProcSet 4 0 R\r\n", 5, true);
+  WriteObject(BuildResources(), 5, true);
   std::string procSet = "[/PDF";
   if (ItemsToRender & irText) procSet += " /Text";
   if (ItemsToRender & irImage) procSet += " /ImageC";
   WriteObject(procSet + "]", 4, true);
+  WritePatterns();
+  WriteFonts();
   WriteEncryptDictionary();
   WriteInfoDictionary();
   WriteXRefAndTrailer();

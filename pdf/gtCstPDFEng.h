@@ -10,9 +10,9 @@
 // Objects are written as they are made, and their offsets recorded on the way, so the
 // cross-reference table needs no second pass.
 //
-// Page content (text, fonts, shapes, images) is written by the Render* hooks, which this
-// module leaves as the base's; each page's stream holds the scaling line and the background
-// colour fill.
+// Page content is written by the Render* hooks: text (gtCstPDFEngText.cpp), the page background
+// and the tiling patterns (gtCstPDFEngPatterns.cpp); fonts are written at DoEndDoc
+// (gtCstPDFEngFonts.cpp). Shapes, clips and images are left to the base for now.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,9 @@
 #include "gtCstPlnEng.h"
 #include "gtFilters.h"
 #include "gtPDFCrypt.h"
+
+class TgtPDFFont;
+class TFontFace;
 
 // ---- settings ---------------------------------------------------------------------------------
 
@@ -150,6 +153,8 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   // CCITT fax encoding of a 1-bit image; nothing at this level.
   virtual std::string EncodeCCITT(const TBitmap& bitmap, bool group4);
 
+  void RenderText(TgtTextItem& item) override;
+
   // ---- building blocks for the content writers ----
   int NewObjectNumber() { return ++nextObjectNumber_; }
   int NextObjectNumber() const { return nextObjectNumber_; }
@@ -167,6 +172,25 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   int ContentObject() const { return contentObject_; }
   const TgtPDFEncryption* Encryptor() const { return encryptor_.get(); }
 
+  // Item pixels to points in the current page's user space (y flipped when the page has a
+  // height), and lengths.
+  double MapX(double x) const;
+  double MapY(double y) const;
+  double MapWidth(double w) const;
+  double MapHeight(double h) const;
+
+  // The document's fonts; font i is the resource "/F" + i.
+  const std::vector<std::unique_ptr<TgtPDFFont>>& Fonts() const { return fonts_; }
+  // The index of the document font for an item font, created on first use. `composite`: the
+  // text needs characters outside Windows-1252.
+  std::size_t FontIndexFor(const TFont& font, bool composite);
+  bool EmbedsFontProgram(const TgtPDFFont& font) const;
+  // The pattern name of a hatched brush style ("PH", ...), registered on first use; empty for
+  // solid and clear brushes.
+  std::string UsePattern(TBrushStyle style);
+  // "rg" set-up for a solid brush, the pattern form for a hatched one, empty for a clear one.
+  std::string BrushFill(const TBrush& brush);
+
  private:
   void WriteCatalog();
   void WriteOutlines();
@@ -176,6 +200,25 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   void ReleaseState();
   double PagePointsWidth() const;
   double PagePointsHeight() const;
+  std::string PageBackground();
+  void WriteBackgroundImageObject(double w, double h);
+  std::string BuildResources();
+  void WritePatterns();
+  // A stream object: dictionary entries, then the length (direct, or as an object of its own
+  // when compressing or when asked) and the filter.
+  void WriteStreamObject(int number, std::string_view content, const std::string& dictionary,
+                         bool lengthObjectAlways = false);
+  void WriteFonts();
+  const std::string& CorrectFamilyCase(const std::string& name);
+  // The face of an item font and its cell height, looked up once per document and font.
+  struct TMeasuringFace {
+    TFont Font;  // colour ignored
+    std::shared_ptr<const TFontFace> Face;
+    int Height = 0;
+  };
+  const TMeasuringFace& MeasuringFace(const TFont& font);
+  int MeasureWidth(const TMeasuringFace& face, std::u16string_view text) const;
+  void WriteLinks(const TMeasuringFace& measuring, const std::u16string& text, double x, double top, double bottom);
 
   std::vector<std::string> fontEmbedExcludeList_;
 
@@ -198,4 +241,12 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   bool catalogWritten_ = false;
   bool firstPageBegun_ = false;
   std::unique_ptr<TgtPDFEncryption> encryptor_;
+  std::vector<std::unique_ptr<TgtPDFFont>> fonts_;
+  std::vector<std::pair<std::string, int>> patterns_;  // name, object number
+  // The background picture: its XObject and the rectangle its tiling pattern covers.
+  int backgroundImageObject_ = 0;
+  double backgroundX_ = 0, backgroundY_ = 0, backgroundW_ = 0, backgroundH_ = 0;
+  std::vector<TMeasuringFace> measuringFaces_;
+  std::vector<std::string> installedFamilies_;  // read once per document
+  bool familiesRead_ = false;
 };

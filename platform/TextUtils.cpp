@@ -16,18 +16,6 @@ constexpr std::array<char16_t, 32> kCp1252High = {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-char32_t Cp1252ToCodePoint(unsigned char b) {
-  return (b >= 0x80 && b <= 0x9F) ? kCp1252High[b - 0x80] : b;
-}
-
-// The byte for a code point, or '?' when Windows-1252 has no such character.
-char CodePointToCp1252(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-  for (std::size_t i = 0; i < kCp1252High.size(); ++i)
-    if (kCp1252High[i] == cp) return static_cast<char>(0x80 + i);
-  return '?';
-}
-
 // Length of the well-formed UTF-8 sequence at s[i] and its code point; 0 when the bytes there
 // are not one (overlong forms, surrogates and values past U+10FFFF included).
 std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
@@ -71,6 +59,32 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 }  // namespace
+
+char32_t Cp1252ToCodePoint(unsigned char b) {
+  return (b >= 0x80 && b <= 0x9F) ? kCp1252High[b - 0x80] : b;
+}
+
+char CodePointToCp1252(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+  for (std::size_t i = 0; i < kCp1252High.size(); ++i)
+    if (kCp1252High[i] == cp) return static_cast<char>(0x80 + i);
+  return '?';
+}
+
+
+bool Utf16ToCp1252Exact(std::u16string_view text, std::string& out) {
+  out.clear();
+  out.reserve(text.size());
+  bool exact = true;
+  for (char16_t u : text) {
+    const char b = CodePointToCp1252(u);
+    // '?' stands for itself only when the text held one.
+    if (b == '?' && u != u'?') exact = false;
+    out += b;
+  }
+  return exact;
+}
+
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {

@@ -15,6 +15,12 @@ void AppendUtf8(std::string& out, char32_t cp);
 // become '?'. The five unassigned bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls.
 std::string Cp1252ToUtf8(std::string_view ansi);
 std::string Utf8ToCp1252(std::string_view utf8);
+// One character each way; a code point Windows-1252 lacks becomes '?'.
+char32_t Cp1252ToCodePoint(unsigned char b);
+char CodePointToCp1252(char32_t cp);
+// One byte per UTF-16 unit ('?' where Windows-1252 has no character, surrogates included);
+// false when any unit had to become '?'.
+bool Utf16ToCp1252Exact(std::u16string_view text, std::string& out);
 
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);

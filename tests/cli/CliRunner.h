@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,6 +63,15 @@ class Process {
 };
 
 inline std::string CliPath() { return AppFolder() + "quillmark-cli"; }
+
+// The real Java file most tests convert.
+inline const std::filesystem::path kFixture =
+    std::filesystem::path(QUILLMARK_SOURCE_DIR) / "tests/fixtures/java/LedgerService.java";
+
+// Whether an outside program is on the PATH.
+inline bool Have(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 inline Result RunCli(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
   std::vector<std::string> argv = {CliPath()};

@@ -11,8 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kFixture = fs::path(QUILLMARK_SOURCE_DIR) / "tests/fixtures/java/LedgerService.java";
-
 void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 }  // namespace
@@ -89,7 +87,8 @@ TEST(ConvertCli, UsageErrorsAndHelp) {
   TempDir dir;
   auto help = RunCli({"convert", "--help"}, dir.Path());
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--to", "-o", "--no-tidy", "--scheme", "--help"})
+  for (const char* option : {"--to", "-o", "--no-tidy", "--scheme", "--help", "--embed-fonts", "--encrypt",
+                             "--permissions", "--user-password-file"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_EQ(RunCli({"convert", "--to", "html"}, dir.Path()).exitCode, 2);
   EXPECT_EQ(RunCli({"convert", "--to", "pdf2", "x.java"}, dir.Path()).exitCode, 2);
@@ -113,4 +112,50 @@ TEST(TokensCli, ListsAFileAndReportsBadInput) {
   r = RunCli({"tokens", "--scheme", (dir / "bad.sch").string(), (dir / "A.java").string()}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("bad.sch"), std::string::npos);
+}
+
+TEST(ConvertCli, PdfOptionsAreCheckedBeforeAnythingIsWritten) {
+  TempDir dir;
+  fs::copy_file(kFixture, dir / "A.java");
+  const std::string source = (dir / "A.java").string();
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {{"--to", "html", "--embed-fonts", "full"}, 2, "need --to pdf"},
+      {{"--to", "pdf", "--embed-fonts", "most"}, 2, "none, full or subset"},
+      {{"--to", "pdf", "--encrypt", "256"}, 2, "40 or 128"},
+      {{"--to", "pdf", "--permissions", "print,fly"}, 2, "unknown permission 'fly'"},
+      {{"--to", "pdf", "--user-password-env", "QM_SET"}, 2, "need --encrypt"},
+      {{"--to", "pdf", "--encrypt", "128", "--user-password-env", "QM_UNSET_VARIABLE"}, 1, "QM_UNSET_VARIABLE"},
+      {{"--to", "pdf", "--encrypt", "40", "--owner-password-file", (dir / "missing.txt").string()}, 1,
+       "missing.txt"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"convert"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(source);
+    const auto r = RunCli(args, dir.Path());
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "A.pdf")) << c.message;
+  }
+}
+
+TEST(ConvertCli, PdfNamesFollowTheEngine) {
+  TempDir dir;
+  fs::copy_file(kFixture, dir / "A.java");
+  // A chosen name with another extension gets the engine's own.
+  auto r = RunCli({"convert", "--to", "pdf", "-o", (dir / "Report.txt").string(), (dir / "A.java").string()},
+                  dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, (dir / "Report.pdf").string() + "\n");
+  EXPECT_TRUE(Slurp(dir / "Report.pdf").starts_with("%PDF-1.4\r\n"));
+  EXPECT_FALSE(fs::exists(dir / "Report.txt"));
+  // A PDF output is never the source, even when the source is named like one.
+  fs::copy_file(kFixture, dir / "B.pdf");
+  r = RunCli({"convert", "--to", "pdf", (dir / "B.pdf").string()}, dir.Path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(Slurp(dir / "B.pdf"), Slurp(kFixture));
 }

@@ -12,12 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kFixture = fs::path(QUILLMARK_SOURCE_DIR) / "tests/fixtures/java/LedgerService.java";
-
-bool Have(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // The source's lines as the HTML shows them: tabs expanded to the editor's stops, blanks as
 // no-break spaces.
 std::string ShownHtmlText(const std::string& source) {

@@ -2,6 +2,9 @@
 // one-page document compared byte for byte with what the format rules give.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <random>
+
 #include <clocale>
 #include <locale>
 #include <string>
@@ -54,7 +57,7 @@ std::string ExpectedOneEmptyPage() {
          "/Contents 7 0 R/Dur 1/Trans <</Type/Trans/D 1/S/R >>\r\n>>\r\nendobj\r\n");
   const std::string content =
       "q 1.0000 0 0 1.0000 0 0 cm\r\n"
-      "\r\nq\r\n1.0000 1.0000 1.0000 rg n 0.0000 0.0000 612.0000 792.0000 re f \r\nQ"
+      "\r\nq\r\n1.0000 1.0000 1.0000 rg n 0.0000 0.0000 612.0000 792.0000 re f \r\n\r\nQ"
       "\r\nQ\r\n";
   obj(7, "7 0 obj\r\n<<\r\n/Length 8 0 R\r\n>>\r\nstream\r\n" + content + "\r\nendstream\r\nendobj\r\n");
   obj(8, "8 0 obj\r\n" + std::to_string(content.size()) + "\r\nendobj\r\n");
@@ -87,10 +90,28 @@ struct CommaPunct : std::numpunct<char> {
 
 }  // namespace
 
+TEST(PdfPrimitives, FormatPDFNumberAgreesWithCorrectRounding) {
+  // The integer fast path must give what correctly rounded fixed notation gives, ties included.
+  std::mt19937_64 random(12345);
+  std::uniform_real_distribution<double> any(-2e6, 2e6);
+  std::vector<double> values = {0.00005, -0.00005, 0.00015, 1.00005, 612.99995, 999999.99995, 0.125, -2.5e-5};
+  for (int i = 0; i < 200000; ++i) values.push_back(any(random) / (i % 3 == 0 ? 1e4 : 1.0));
+  for (int i = 0; i < 20000; ++i) values.push_back(static_cast<double>(i) / 20000.0 - 0.5);  // many ties
+  for (double x : values) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 4);
+    std::string expected(buf, end);
+    if (expected == "-0.0000") expected = "0.0000";
+    ASSERT_EQ(FormatPDFNumber(x), expected) << x;
+  }
+}
+
 TEST(PdfPrimitives, FormatPDFNumber) {
   EXPECT_EQ(FormatPDFNumber(612), "612.0000");
   EXPECT_EQ(FormatPDFNumber(-3.5), "-3.5000");
   EXPECT_EQ(FormatPDFNumber(0), "0.0000");
+  EXPECT_EQ(FormatPDFNumber(-0.0), "0.0000");
+  EXPECT_EQ(FormatPDFNumber(-0.00001), "0.0000");
   EXPECT_EQ(FormatPDFNumber(1234567.25), "1234567.2500");
   EXPECT_EQ(FormatPDFNumber(0.33333), "0.3333");
   EXPECT_EQ(FormatPDFNumber(595.27440), "595.2744");
@@ -176,7 +197,7 @@ TEST(PdfStructure, CompressedContentInflatesToTheSameStream) {
   const auto end = f.find("\r\nendstream");
   EXPECT_EQ(InflateBytes(f.substr(start, end - start)),
             "q 1.0000 0 0 1.0000 0 0 cm\r\n\r\nq\r\n1.0000 1.0000 1.0000 rg n 0.0000 0.0000 612.0000 792.0000 re f "
-            "\r\nQ\r\nQ\r\n");
+            "\r\n\r\nQ\r\nQ\r\n");
   EXPECT_NE(f.find("8 0 obj\r\n" + std::to_string(end - start) + "\r\nendobj\r\n"), std::string::npos);
 }
 

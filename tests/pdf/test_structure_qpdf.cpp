@@ -8,9 +8,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
+#include "Bitmap.h"
 #include "test_structure_util.h"
 
 using namespace structure_test;
@@ -127,4 +130,54 @@ TEST_F(PdfStructureQpdf, Encrypted40Bit) {
   EXPECT_NE(show.output.find("R = 2"), std::string::npos) << show.output;
   EXPECT_NE(show.output.find("print high resolution: not allowed"), std::string::npos) << show.output;
   EXPECT_NE(show.output.find("modify other: allowed"), std::string::npos) << show.output;
+}
+
+// A background picture tiles or sits where its display type says; poppler draws it there.
+TEST_F(PdfStructureQpdf, BackgroundPictureIsDrawnWhereItsDisplayTypeSays) {
+  if (RunCommand("pdftoppm -v").exitCode != 0) GTEST_SKIP() << "pdftoppm is not installed";
+  auto picture = std::make_shared<TBitmap>(96, 48);
+  picture->Fill(RGB(255, 0, 0));
+  struct Case {
+    TgtBackgroundDisplayType type;
+    TgtOutputImageFormat format;
+    int x, y;  // a pixel of the 72-dpi rendering inside the picture
+    int ox, oy;  // one outside it
+  } cases[] = {
+      {TgtBackgroundDisplayType::dtTopLeft, TgtOutputImageFormat::ifBMP, 5, 5, 150, 5},
+      {TgtBackgroundDisplayType::dtCenter, TgtOutputImageFormat::ifJPEG, 306, 396, 5, 5},
+      {TgtBackgroundDisplayType::dtBottomRight, TgtOutputImageFormat::ifBMP, 606, 786, 400, 786},
+      {TgtBackgroundDisplayType::dtTile, TgtOutputImageFormat::ifBMP, 5, 500, 5, 500},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    TgtPDFEngine e;
+    e.BackgroundImage = picture;
+    e.BackgroundImageDisplayType = c.type;
+    e.ImageSettings.OutputImageFormat = c.format;
+    const std::string name = "bg" + std::to_string(n++);
+    const std::string path = Write(e, 2, name);
+    ExpectCheckPasses(path);
+    const std::string ppm = (dir_ / name).string();
+    ASSERT_EQ(RunCommand("pdftoppm -r 72 -f 2 -l 2 '" + path + "' '" + ppm + "'").exitCode, 0);
+    std::string image;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename().string().starts_with(name + "-")) image = entry.path().string();
+    ASSERT_FALSE(image.empty());
+    FILE* f = std::fopen(image.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    int w = 0, h = 0, maxValue = 0;
+    ASSERT_EQ(std::fscanf(f, "P6 %d %d %d", &w, &h, &maxValue), 3);
+    std::fgetc(f);
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    ASSERT_EQ(std::fread(rgb.data(), 1, rgb.size(), f), rgb.size());
+    std::fclose(f);
+    ASSERT_EQ(w, 612);
+    auto red = [&](int x, int y) {
+      const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
+      return p[0] > 200 && p[1] < 60 && p[2] < 60;
+    };
+    EXPECT_TRUE(red(c.x, c.y)) << name;
+    // A tiled picture covers the page; a placed one leaves the rest white.
+    EXPECT_EQ(red(c.ox, c.oy), c.type == TgtBackgroundDisplayType::dtTile) << name;
+  }
 }

@@ -1,0 +1,92 @@
+// The document's fonts: found or created for text items while pages are rendered, written with
+// their descriptors, character maps and font programs at the end of the document.
+#include <algorithm>
+
+#include "Fonts.h"
+#include "TextUtils.h"
+#include "gtCstPDFEng.h"
+#include "gtPDFFont.h"
+
+const std::string& TgtCustomPDFEngine::CorrectFamilyCase(const std::string& name) {
+  if (!familiesRead_) {
+    installedFamilies_ = InstalledFontFamilies();
+    familiesRead_ = true;
+  }
+  for (const auto& family : installedFamilies_)
+    if (SameText(family, name)) return family;
+  return name;
+}
+
+const TgtCustomPDFEngine::TMeasuringFace& TgtCustomPDFEngine::MeasuringFace(const TFont& font) {
+  TFont key = font;
+  key.Color = clBlack;
+  for (const auto& f : measuringFaces_)
+    if (f.Font == key) return f;
+  auto face = ResolveFont(key);
+  const int height = TextMetrics(*face, key).Height;
+  measuringFaces_.push_back({key, std::move(face), height});
+  return measuringFaces_.back();
+}
+
+int TgtCustomPDFEngine::MeasureWidth(const TMeasuringFace& face, std::u16string_view text) const {
+  // An empty text counts one pixel wide, as the engines' text measurement has it.
+  return text.empty() ? 1 : TextWidth(*face.Face, face.Font, text);
+}
+
+std::size_t TgtCustomPDFEngine::FontIndexFor(const TFont& font, bool composite) {
+  for (std::size_t i = 0; i < fonts_.size(); ++i)
+    if (fonts_[i]->Matches(font, composite)) return i;
+  const bool subset = PDFPreferences.EmbedTrueTypeFonts == TgtTTFontEmbedding::etfSubset;
+  fonts_.push_back(std::make_unique<TgtPDFFont>(font, true, subset, NewObjectNumber(), composite));
+  return fonts_.size() - 1;
+}
+
+bool TgtCustomPDFEngine::EmbedsFontProgram(const TgtPDFFont& font) const {
+  if (PDFPreferences.EmbedTrueTypeFonts == TgtTTFontEmbedding::etfNone || font.Info.Kind != 0) return false;
+  const auto& excluded = fontEmbedExcludeList_;
+  return std::none_of(excluded.begin(), excluded.end(),
+                      [&](const std::string& name) { return SameText(name, font.Font().Name); });
+}
+
+void TgtCustomPDFEngine::WriteFonts() {
+  const std::string encoding = PDFFontEncodingName(FontEncoding);
+  const bool subsetting = PDFPreferences.EmbedTrueTypeFonts == TgtTTFontEmbedding::etfSubset;
+  for (std::size_t i = 0; i < fonts_.size(); ++i) {
+    TgtPDFFont& font = *fonts_[i];
+    const int index = static_cast<int>(i);
+    const int number = font.Info.ObjectNumber;
+    const bool embeds = EmbedsFontProgram(font);
+    int fontFile = 0;
+    if (font.IsSimple()) {
+      const int descriptor = NewObjectNumber();
+      if (font.Info.Kind != 0) {
+        WriteObject(font.Type1FontBody(index, descriptor, encoding), number, true);
+        WriteObject(font.Type1DescriptorBody(), descriptor, true);
+      } else {
+        const bool prefixed = subsetting && embeds;
+        WriteObject(font.TrueTypeFontBody(index, descriptor, encoding, prefixed), number, true);
+        if (embeds) fontFile = NewObjectNumber();
+        WriteObject(font.TrueTypeDescriptorBody(prefixed, fontFile), descriptor, true);
+      }
+    } else if (font.Info.Kind != 0) {
+      WriteObject(font.NonSingleByteType1Body(index, encoding), number, true);
+    } else {
+      // Each composite font gets a CMap of its own: glyph numbers differ from face to face.
+      const int toUnicode = NewObjectNumber();
+      const int descendant = NewObjectNumber();
+      const int descriptor = NewObjectNumber();
+      WriteObject(font.Type0FontBody(index, toUnicode, descendant), number, true);
+      WriteObject(font.CIDFontBody(descriptor, HexEncode(EncryptString("Adobe", descendant)),
+                                   HexEncode(EncryptString("Identity", descendant))),
+                  descendant, true);
+      if (embeds) fontFile = NewObjectNumber();
+      WriteObject(font.CIDDescriptorBody(fontFile), descriptor, true);
+      WriteStreamObject(toUnicode, font.CMapText(), "", true);
+    }
+    if (fontFile == 0) continue;
+    const std::string program = subsetting ? font.SubsetFontData() : font.FullFontData();
+    // /Length1 (the program's own size) is required for an embedded TrueType program, compressed
+    // or not.
+    WriteStreamObject(fontFile, program, "/Length1 " + std::to_string(program.size()));
+  }
+}

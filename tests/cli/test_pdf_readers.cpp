@@ -1,0 +1,127 @@
+// PDF files written by quillmark-cli, read back by qpdf and poppler (pdftotext, pdffonts).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "CliRunner.h"
+#include "FileUtils.h"
+
+using namespace cli_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+Result Tool(const TempDir& dir, const std::vector<std::string>& argv, int id) {
+  return Process(argv, dir.Path(), id).Wait();
+}
+
+std::string WithoutBlanks(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f') out += c;
+  return out;
+}
+
+#define NEED_POPPLER_AND_QPDF()                                   \
+  do {                                                            \
+    if (!Have("qpdf") || !Have("pdftotext") || !Have("pdffonts")) \
+      GTEST_SKIP() << "qpdf and poppler-utils are needed";        \
+  } while (false)
+
+}  // namespace
+
+TEST(PdfReaders, ALongFileReadsBackInOrderWithEveryCharacter) {
+  NEED_POPPLER_AND_QPDF();
+  TempDir dir;
+  const std::string one = ReadSourceFile(kFixture.string());
+  std::string source;
+  for (int i = 0; i < 8; ++i) source += one;  // 6096 lines, about 80 pages
+  WriteFileBytes((dir / "Ledger.java").string(), source);
+  auto r = RunCli({"convert", "--to", "pdf", (dir / "Ledger.java").string()}, dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, (dir / "Ledger.pdf").string() + "\n");
+  EXPECT_EQ(Tool(dir, {"qpdf", "--check", (dir / "Ledger.pdf").string()}, 1).exitCode, 0);
+  auto t = Tool(dir, {"pdftotext", "-layout", (dir / "Ledger.pdf").string(), (dir / "Ledger.txt").string()}, 2);
+  ASSERT_EQ(t.exitCode, 0) << t.err;
+  EXPECT_EQ(t.err.find("Warning"), std::string::npos) << t.err;
+  const std::string text = Slurp(dir / "Ledger.txt");
+  // Every character in order: lines may wrap at the page's right edge and blanks are the
+  // reader's guess, so only the blanks are left out of the comparison.
+  const std::string got = WithoutBlanks(text), want = WithoutBlanks(source);
+  std::size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  EXPECT_TRUE(at == got.size() && at == want.size())
+      << "first difference at " << at << ": read \"" << got.substr(at > 40 ? at - 40 : 0, 80) << "\", written \""
+      << want.substr(at > 40 ? at - 40 : 0, 80) << "\"";
+  // Greek, Cyrillic, CJK and the emoji of the fixture's first comment are among them.
+  for (const char* s : {"\xCE\xB1\xCE\xB2\xCE\xB3", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+                        "\xE6\xBC\xA2\xE5\xAD\x97", "\xF0\x9F\x98\x80"})
+    EXPECT_NE(text.find(s), std::string::npos) << s;
+  // Short lines come out whole, one after the other.
+  const auto a = text.find("package org.example.quillmark.ledger;");
+  const auto b = text.find("import java.io.BufferedReader;");
+  ASSERT_NE(a, std::string::npos);
+  EXPECT_LT(a, b);
+}
+
+TEST(PdfReaders, EncryptionLevelsPermissionsAndPasswords) {
+  NEED_POPPLER_AND_QPDF();
+  TempDir dir;
+  fs::copy_file(kFixture, dir / "Ledger.java");
+  WriteFileBytes((dir / "user.txt").string(), "open sesame\n");
+  struct Case {
+    const char* bits;
+    const char* permissions;
+    const char* revision;
+    const char* P;
+  } cases[] = {
+      {"128", "print,copy", "R = 3", "P = -3884"},
+      {"40", "none", "R = 2", "P = -64"},
+  };
+  for (const auto& c : cases) {
+    setenv("QM_TEST_OWNER", "the owner", 1);
+    auto r = RunCli({"convert", "--to", "pdf", "--encrypt", c.bits, "--permissions", c.permissions,
+                     "--owner-password-env", "QM_TEST_OWNER", "--user-password-file", (dir / "user.txt").string(),
+                     "-o", (dir / "Locked.pdf").string(), (dir / "Ledger.java").string()},
+                    dir.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ((r.out + r.err).find("sesame"), std::string::npos);
+    const std::string file = (dir / "Locked.pdf").string();
+    EXPECT_NE(Tool(dir, {"qpdf", "--check", file}, 1).exitCode, 0) << "opened without the password";
+    EXPECT_EQ(Tool(dir, {"qpdf", "--password=open sesame", "--check", file}, 2).exitCode, 0);
+    const auto e = Tool(dir, {"qpdf", "--password=the owner", "--show-encryption", file}, 3);
+    EXPECT_NE(e.out.find(c.revision), std::string::npos) << e.out;
+    EXPECT_NE(e.out.find(c.P), std::string::npos) << e.out;
+    EXPECT_NE(e.out.find("Supplied password is owner password"), std::string::npos) << e.out;
+    const auto t = Tool(dir, {"pdftotext", "-upw", "open sesame", file, "-"}, 4);
+    EXPECT_NE(t.out.find("package org.example.quillmark.ledger;"), std::string::npos);
+  }
+}
+
+TEST(PdfReaders, SubsetFontsAreEmbeddedAndTextStillExtracts) {
+  NEED_POPPLER_AND_QPDF();
+  TempDir dir;
+  fs::copy_file(kFixture, dir / "Ledger.java");
+  for (const char* mode : {"subset", "full"}) {
+    auto r = RunCli({"convert", "--to", "pdf", "--embed-fonts", mode, (dir / "Ledger.java").string()}, dir.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string file = (dir / "Ledger.pdf").string();
+    EXPECT_EQ(Tool(dir, {"qpdf", "--check", file}, 1).exitCode, 0);
+    const auto fonts = Tool(dir, {"pdffonts", file}, 2);
+    // Every font is embedded: "yes" in the emb column, and in the sub column for subsets.
+    int lines = 0;
+    std::istringstream in(fonts.out);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("TrueType") == std::string::npos) continue;
+      ++lines;
+      EXPECT_NE(line.find(std::string(mode) == "subset" ? "yes yes" : "yes no"), std::string::npos) << line;
+      if (std::string(mode) == "subset") {
+        EXPECT_NE(line.find("WYOIAS+"), std::string::npos) << line;
+      }
+    }
+    EXPECT_GT(lines, 2) << fonts.out;
+    const auto t = Tool(dir, {"pdftotext", "-layout", file, "-"}, 3);
+    EXPECT_NE(t.out.find("public final class LedgerService extends"), std::string::npos);
+    EXPECT_NE(t.out.find("\xCE\xB1\xCE\xB2\xCE\xB3"), std::string::npos);
+  }
+}

@@ -1,0 +1,56 @@
+#include "DocumentExport.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "AppFolder.h"
+#include "IniFiles.h"
+#include "RichEdit.h"
+#include "dcMemo.h"
+
+TDocumentExportOptions ReadDocumentExportOptions() {
+  TDocumentExportOptions o;
+  const std::string ini = DataFolder() + "Options.ini";
+  if (!std::filesystem::exists(ini)) return o;
+  TIniFile options(ini);
+  o.ShowSetupDialog = options.ReadBool("General", "Show Setup Dialog", false);
+  o.OpenAfterExport = options.ReadBool("General", "Open After Export", false);
+  o.PageWidth = options.ReadInteger("General", "PDF Page Width", 750);
+  o.PageHeight = options.ReadInteger("General", "PDF Page Height", 800);
+  return o;
+}
+
+std::vector<std::string> ExportSourceToEngine(TSyntaxParser& parser, const std::string& source,
+                                              TgtCustomDocumentEngine& engine, const std::string& fileName,
+                                              const TDocumentExportOptions& options) {
+  TDCMemo memo;
+  memo.LoadFromFile(source);
+  const auto slash = source.rfind('/');
+  memo.DocumentName = slash == std::string::npos ? source : source.substr(slash + 1);
+  memo.SetParser(&parser);
+  TRichEdit control;
+  control.LoadFromBytes(memo.ExportRtf());
+
+  engine.Preferences.ShowSetupDialog = options.ShowSetupDialog;
+  engine.Preferences.OpenAfterCreate = options.OpenAfterExport;
+  engine.SetFileName(fileName);
+  try {
+    engine.BeginDoc();
+    if (engine.Status() != 1) return {};  // cancelled in the setup dialog
+    engine.RenderRichText(control, 0, kExportTextLeft, kExportTextTop, options.PageWidth, options.PageHeight, -1,
+                          clWhite);
+    engine.EndDoc();
+  } catch (...) {
+    // Ending an aborted document removes what it had written; a failing end does the same.
+    if (engine.DocumentOpen()) {
+      engine.AbortRequested = true;
+      try {
+        engine.EndDoc();
+      } catch (...) {
+      }
+      engine.AbortRequested = false;
+    }
+    throw;
+  }
+  return engine.LastOutputFiles();
+}

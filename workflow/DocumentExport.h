@@ -1,0 +1,32 @@
+// Page-format exports shared by the desktop program and the command-line tool: highlighted code
+// goes through the RTF exporter into a rich-text control, and a document engine lays the
+// control's text out into pages of its format.
+#pragma once
+
+#include <string>
+
+#include "dcSyntax.h"
+#include "gtCstDocEng.h"
+
+// What data/Options.ini says about page exports, read at every export. Missing file, section,
+// key or a value that is not a number give the defaults.
+struct TDocumentExportOptions {
+  bool ShowSetupDialog = false;  // "Show Setup Dialog"
+  bool OpenAfterExport = false;  // "Open After Export"
+  int PageWidth = 750;           // "PDF Page Width": the text rectangle's right edge, pixels
+  int PageHeight = 800;          // "PDF Page Height": its bottom edge
+};
+TDocumentExportOptions ReadDocumentExportOptions();
+
+// The text rectangle's fixed left and top edges, pixels.
+constexpr double kExportTextLeft = 25;
+constexpr double kExportTextTop = 25;
+
+// Highlights a source file and renders it into the engine as one document named `fileName`
+// (the engine replaces its extension): BeginDoc, the rich text from (25, 25) to the options'
+// width and height, EndDoc. Sets the engine's preferences from the options. The engine's
+// measurement unit must be pixels. Returns the files the engine wrote; on any error the files
+// it had begun are removed and the error is rethrown.
+std::vector<std::string> ExportSourceToEngine(TSyntaxParser& parser, const std::string& source,
+                                              TgtCustomDocumentEngine& engine, const std::string& fileName,
+                                              const TDocumentExportOptions& options);
