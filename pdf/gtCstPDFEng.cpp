@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <future>
 #include <stdexcept>
 
 #include "Bitmap.h"
@@ -154,6 +155,19 @@ std::string XRefLine(std::uint64_t offset) {
 
 // ---- engine ---------------------------------------------------------------------------------
 
+// A page's objects are written once its content stream is compressed. That happens on another
+// thread while the next page is rendered; whatever is written next (the next page's link
+// annotations or objects, or the end of the document) first writes this page, so the file keeps
+// its order.
+struct TgtCustomPDFEngine::TPendingPage {
+  int PageObject = 0, ContentObject = 0, LengthObject = 0;
+  std::string Dictionary, StreamHeader;
+  std::future<std::string> Data;  // compressed and encrypted content
+  std::string Objects;
+  std::vector<std::pair<std::uint64_t, int>> ObjectOffsets;
+};
+
+
 TgtCustomPDFEngine::TgtCustomPDFEngine() {
   FileExtension = "pdf";
   FileDescription = "Adobe PDF Files";
@@ -170,6 +184,7 @@ TgtCustomPDFEngine::TgtCustomPDFEngine() {
 TgtCustomPDFEngine::~TgtCustomPDFEngine() = default;
 
 void TgtCustomPDFEngine::WriteRaw(std::string_view bytes) {
+  FlushPendingPage();
   if (out_ == nullptr) throw std::logic_error("PDF engine: no output stream is open");
   out_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!*out_) throw std::runtime_error("PDF engine: writing the output failed");
@@ -177,6 +192,7 @@ void TgtCustomPDFEngine::WriteRaw(std::string_view bytes) {
 }
 
 void TgtCustomPDFEngine::WriteObject(const std::string& body, int number, bool closeObject) {
+  FlushPendingPage();
   objectOffsets_.emplace_back(outputSize_, number);
   std::string text = std::to_string(number) + " 0 obj\r\n";
   if (body.find("\r\n") != std::string::npos)
@@ -209,6 +225,8 @@ double TgtCustomPDFEngine::PagePointsHeight() const { return Page().HeightPx() *
 // ---- document -------------------------------------------------------------------------------
 
 void TgtCustomPDFEngine::ReleaseState() {
+  // A page still being compressed is waited for (the future's end) and dropped.
+  pendingPage_.reset();
   nextObjectNumber_ = 5;
   objectOffsets_.clear();
   if (file_.is_open()) file_.close();
@@ -223,6 +241,7 @@ void TgtCustomPDFEngine::ReleaseState() {
   outlinesObject_ = encryptObject_ = 0;
   catalogWritten_ = firstPageBegun_ = false;
   encryptor_.reset();
+  compressedCMaps_.clear();  // waits for maps still being compressed
   fonts_.clear();
   patterns_.clear();
   backgroundImageObject_ = 0;
@@ -230,6 +249,9 @@ void TgtCustomPDFEngine::ReleaseState() {
   installedFamilies_.clear();
   familiesRead_ = false;
   measuringFaces_.clear();
+  lastMeasuringFace_ = lastFontIndex_ = 0;
+  lastFamilyAsked_.clear();
+  lastFamilyFound_ = nullptr;
 }
 
 void TgtCustomPDFEngine::DoBeginDoc() {
@@ -334,23 +356,46 @@ std::string TgtCustomPDFEngine::BuildPageDictionary() {
 }
 
 void TgtCustomPDFEngine::DoEndPage() {
-  const int pageObject = pageInfos_[static_cast<std::size_t>(CurrentPage() - 1)].ObjectNumber;
-  WriteObject(BuildPageDictionary() + "\r\n", pageObject, true);
-  std::string header = "/Length " + ObjectRef(contentLengthObject_);
-  if (Compression.Enabled) header += "/Filter /FlateDecode";
-  WriteObject(header + "\r\n", contentObject_, false);
+  FlushPendingPage();
+  auto page = std::make_unique<TPendingPage>();
+  page->PageObject = pageInfos_[static_cast<std::size_t>(CurrentPage() - 1)].ObjectNumber;
+  page->ContentObject = contentObject_;
+  page->LengthObject = contentLengthObject_;
+  page->Dictionary = BuildPageDictionary() + "\r\n";
+  page->StreamHeader = "/Length " + ObjectRef(contentLengthObject_);
+  if (Compression.Enabled) page->StreamHeader += "/Filter /FlateDecode";
+  page->StreamHeader += "\r\n";
   pageContent_ += "\r\nQ\r\n";
-  std::string data;
-  CompressStream(pageContent_, data, Compression.Level, Compression.Enabled);
-  EncryptStream(data, 0, contentObject_);
+  const auto reserve = pageContent_.size();
+  page->Data = std::async(std::launch::async,
+                          [this, content = std::move(pageContent_), object = contentObject_,
+                           compression = Compression] {
+                            std::string data;
+                            CompressStream(content, data, compression.Level, compression.Enabled);
+                            EncryptStream(data, 0, object);
+                            return data;
+                          });
+  pageContent_ = std::string();
+  pageContent_.reserve(reserve);
+  page->Objects = std::move(pageObjects_);
+  page->ObjectOffsets = std::move(pageObjectOffsets_);
+  pageObjects_.clear();
+  pageObjectOffsets_.clear();
+  pendingPage_ = std::move(page);
+}
+
+void TgtCustomPDFEngine::FlushPendingPage() {
+  if (!pendingPage_) return;
+  const std::unique_ptr<TPendingPage> page = std::move(pendingPage_);
+  WriteObject(page->Dictionary, page->PageObject, true);
+  WriteObject(page->StreamHeader, page->ContentObject, false);
+  const std::string data = page->Data.get();
   WriteRaw("stream\r\n");
   WriteRaw(data);
   WriteRaw("\r\nendstream\r\nendobj\r\n");
-  WriteObject(std::to_string(data.size()), contentLengthObject_, true);
-  for (const auto& [offset, number] : pageObjectOffsets_) objectOffsets_.emplace_back(outputSize_ + offset, number);
-  if (!pageObjects_.empty()) WriteRaw(pageObjects_);
-  pageObjects_.clear();
-  pageObjectOffsets_.clear();
+  WriteObject(std::to_string(data.size()), page->LengthObject, true);
+  for (const auto& [offset, number] : page->ObjectOffsets) objectOffsets_.emplace_back(outputSize_ + offset, number);
+  if (!page->Objects.empty()) WriteRaw(page->Objects);
 }
 
 // ---- outlines -------------------------------------------------------------------------------
@@ -462,6 +507,7 @@ void TgtCustomPDFEngine::WriteXRefAndTrailer() {
 }
 
 void TgtCustomPDFEngine::DoEndDoc() {
+  FlushPendingPage();
   // With no page rendered (PagesToRender excluding all) the catalog is still needed.
   if (!catalogWritten_) WriteCatalog();
   WriteOutlines();

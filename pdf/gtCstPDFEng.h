@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -198,6 +199,7 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   void WriteInfoDictionary();
   void WriteXRefAndTrailer();
   void ReleaseState();
+  void FlushPendingPage();
   double PagePointsWidth() const;
   double PagePointsHeight() const;
   std::string PageBackground();
@@ -205,9 +207,10 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   std::string BuildResources();
   void WritePatterns();
   // A stream object: dictionary entries, then the length (direct, or as an object of its own
-  // when compressing or when asked) and the filter.
+  // when compressing or when asked) and the filter. `compressed`: the content already passed
+  // through CompressStream (it is consumed).
   void WriteStreamObject(int number, std::string_view content, const std::string& dictionary,
-                         bool lengthObjectAlways = false);
+                         bool lengthObjectAlways = false, std::string* compressed = nullptr);
   void WriteFonts();
   const std::string& CorrectFamilyCase(const std::string& name);
   // The face of an item font and its cell height, looked up once per document and font.
@@ -241,12 +244,20 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   bool catalogWritten_ = false;
   bool firstPageBegun_ = false;
   std::unique_ptr<TgtPDFEncryption> encryptor_;
+  struct TPendingPage;
+  std::unique_ptr<TPendingPage> pendingPage_;  // the last page ended, not yet written
   std::vector<std::unique_ptr<TgtPDFFont>> fonts_;
+  // The ToUnicode map of each composite font, compressed on another thread from the moment the
+  // font is made (a CJK face maps tens of thousands of characters).
+  std::vector<std::future<std::string>> compressedCMaps_;
   std::vector<std::pair<std::string, int>> patterns_;  // name, object number
   // The background picture: its XObject and the rectangle its tiling pattern covers.
   int backgroundImageObject_ = 0;
   double backgroundX_ = 0, backgroundY_ = 0, backgroundW_ = 0, backgroundH_ = 0;
   std::vector<TMeasuringFace> measuringFaces_;
+  std::size_t lastMeasuringFace_ = 0, lastFontIndex_ = 0;
+  std::string lastFamilyAsked_;
+  const std::string* lastFamilyFound_ = nullptr;
   std::vector<std::string> installedFamilies_;  // read once per document
   bool familiesRead_ = false;
 };

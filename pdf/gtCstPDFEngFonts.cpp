@@ -8,20 +8,27 @@
 #include "gtPDFFont.h"
 
 const std::string& TgtCustomPDFEngine::CorrectFamilyCase(const std::string& name) {
+  // Consecutive items nearly always share their font.
+  if (familiesRead_ && name == lastFamilyAsked_) return *lastFamilyFound_;
   if (!familiesRead_) {
     installedFamilies_ = InstalledFontFamilies();
     familiesRead_ = true;
   }
+  lastFamilyAsked_ = name;
+  lastFamilyFound_ = &lastFamilyAsked_;
   for (const auto& family : installedFamilies_)
-    if (SameText(family, name)) return family;
-  return name;
+    if (SameText(family, name)) lastFamilyFound_ = &family;
+  return *lastFamilyFound_;
 }
 
 const TgtCustomPDFEngine::TMeasuringFace& TgtCustomPDFEngine::MeasuringFace(const TFont& font) {
   TFont key = font;
   key.Color = clBlack;
-  for (const auto& f : measuringFaces_)
-    if (f.Font == key) return f;
+  if (lastMeasuringFace_ < measuringFaces_.size() && measuringFaces_[lastMeasuringFace_].Font == key)
+    return measuringFaces_[lastMeasuringFace_];
+  for (std::size_t i = 0; i < measuringFaces_.size(); ++i)
+    if (measuringFaces_[i].Font == key) return measuringFaces_[lastMeasuringFace_ = i];
+  lastMeasuringFace_ = measuringFaces_.size();
   auto face = ResolveFont(key);
   const int height = TextMetrics(*face, key).Height;
   measuringFaces_.push_back({key, std::move(face), height});
@@ -34,11 +41,22 @@ int TgtCustomPDFEngine::MeasureWidth(const TMeasuringFace& face, std::u16string_
 }
 
 std::size_t TgtCustomPDFEngine::FontIndexFor(const TFont& font, bool composite) {
+  if (lastFontIndex_ < fonts_.size() && fonts_[lastFontIndex_]->Matches(font, composite)) return lastFontIndex_;
   for (std::size_t i = 0; i < fonts_.size(); ++i)
-    if (fonts_[i]->Matches(font, composite)) return i;
+    if (fonts_[i]->Matches(font, composite)) return lastFontIndex_ = i;
   const bool subset = PDFPreferences.EmbedTrueTypeFonts == TgtTTFontEmbedding::etfSubset;
   fonts_.push_back(std::make_unique<TgtPDFFont>(font, true, subset, NewObjectNumber(), composite));
-  return fonts_.size() - 1;
+  const TgtPDFFont* made = fonts_.back().get();
+  compressedCMaps_.resize(fonts_.size());
+  if (!made->IsSimple() && made->Info.Kind == 0 && Compression.Enabled) {
+    // The map is built from the font's character map, which nothing changes once it is read.
+    compressedCMaps_.back() = std::async(std::launch::async, [made, compression = Compression] {
+      std::string data;
+      CompressStream(made->CMapText(), data, compression.Level, compression.Enabled);
+      return data;
+    });
+  }
+  return lastFontIndex_ = fonts_.size() - 1;
 }
 
 bool TgtCustomPDFEngine::EmbedsFontProgram(const TgtPDFFont& font) const {
@@ -81,7 +99,12 @@ void TgtCustomPDFEngine::WriteFonts() {
                   descendant, true);
       if (embeds) fontFile = NewObjectNumber();
       WriteObject(font.CIDDescriptorBody(fontFile), descriptor, true);
-      WriteStreamObject(toUnicode, font.CMapText(), "", true);
+      if (compressedCMaps_[i].valid()) {
+        std::string cmap = compressedCMaps_[i].get();
+        WriteStreamObject(toUnicode, {}, "", true, &cmap);
+      } else {
+        WriteStreamObject(toUnicode, font.CMapText(), "", true);
+      }
     }
     if (fontFile == 0) continue;
     const std::string program = subsetting ? font.SubsetFontData() : font.FullFontData();

@@ -170,9 +170,12 @@ std::string TgtCustomPDFEngine::BuildResources() {
 }
 
 void TgtCustomPDFEngine::WriteStreamObject(int number, std::string_view content, const std::string& dictionary,
-                                           bool lengthObjectAlways) {
+                                           bool lengthObjectAlways, std::string* compressed) {
   std::string data;
-  CompressStream(std::string(content), data, Compression.Level, Compression.Enabled);
+  if (compressed != nullptr)
+    data = std::move(*compressed);
+  else
+    CompressStream(content, data, Compression.Level, Compression.Enabled);
   int lengthObject = 0;
   std::string body = dictionary;
   if (Compression.Enabled || lengthObjectAlways) {

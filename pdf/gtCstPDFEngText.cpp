@@ -15,17 +15,36 @@ namespace {
 
 std::string Point(double x, double y) { return FormatPDFNumber(x) + " " + FormatPDFNumber(y); }
 
-// The escaped form of one character of a string, at a column (tabs expand to the next stop).
-std::string EscapeChar(char c, std::size_t& column) {
-  if (c == '\t') {
-    const std::size_t next = (column / 8 + 1) * 8;
-    std::string spaces(next - column, ' ');
-    column = next;
-    return spaces;
+// Appends the escaped form of one character of a string at a column, as EscapePDFString writes
+// it (tabs expand to the next stop).
+void AppendEscaped(std::string& out, char c, std::size_t& column) {
+  switch (c) {
+    case '\t': {
+      const std::size_t next = (column / 8 + 1) * 8;
+      out.append(next - column, ' ');
+      column = next;
+      return;
+    }
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '(': case ')': case '\\': out += '\\'; out += c; break;
+    default: out += c; break;
   }
-  std::string s = EscapePDFString(std::string_view(&c, 1));
-  if (c != '\b' && c != '\f') ++column;
-  return s;
+  ++column;
+}
+
+// Whether a line may hold a link at all: every address the scanner finds has one of these.
+bool MayHoldLink(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'@' || c == u':') return true;
+    if ((c == u'w' || c == u'W') && i + 3 < text.size() && (text[i + 1] | 0x20) == u'w' &&
+        (text[i + 2] | 0x20) == u'w' && text[i + 3] == u'.')
+      return true;
+  }
+  return false;
 }
 
 std::u16string TrimBlanks(const std::u16string& s) {
@@ -111,22 +130,21 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
   if (item.TextEffects.TextRise == TgtTextRise::trSubscript) state += " " + FormatPDFNumber(-size / 2) + " Ts";
 
   const std::string color = FormatPDFColor(itemFont.Color);
-  std::string ops;
+  std::string& ops = pageContent_;  // the operators go straight to the page
   if (font.IsSimple()) {
     const bool scaled = ppi == 96 || item.FromMetafile;
     const double k = scaled ? 1.0 : ppi / 96.0;
-    ops = "\r\n q " + clip + "BT\r\n" + state + "\r\n" + color + " rg\r\n" + F + " " + FormatPDFNumber(size / k) +
+    ops += "\r\n q " + clip + "BT\r\n" + state + "\r\n" + color + " rg\r\n" + F + " " + FormatPDFNumber(size / k) +
           " Tf\r\n " + FormatPDFNumber(Tc / k) + " Tc 0 Tw\r\n";
-    const std::string escaped = EscapePDFString(T);
     if (item.Angle % 360 != 0) {
       ops += FormatPDFNumber(cosA) + " " + FormatPDFNumber(sinA) + " " + FormatPDFNumber(-sinA) + " " +
-             FormatPDFNumber(cosA) + " " + Point(originX, originY) + " Tm \r\n(" + escaped + ") Tj";
+             FormatPDFNumber(cosA) + " " + Point(originX, originY) + " Tm \r\n(" + EscapePDFString(T) + ") Tj";
     } else if (item.FromMetafile && item.CharAdvances.size() >= T.size() && !T.empty()) {
       ops += Point(originX, originY) + " Td\r\n[";
       std::string run;
       std::size_t column = 0;
       for (std::size_t j = 0; j < T.size(); ++j) {
-        run += EscapeChar(T[j], column);
+        AppendEscaped(run, T[j], column);
         const double own = CharAdvance(*measuring.Face, measuring.Font, text[j]);
         const double D = (item.CharAdvances[j] * s - s * own) * -100.0;
         if (D != 0 || j + 1 == T.size()) {
@@ -136,12 +154,12 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
       }
       ops += " ]TJ ";
     } else {
-      ops += Point(originX, originY) + " Td\r\n(" + escaped + ") Tj";
+      ops += Point(originX, originY) + " Td\r\n(" + EscapePDFString(T) + ") Tj";
     }
     ops += "\r\nET Q ";
     if (font.Info.Kind == 0 && font.UsedChars() != nullptr && EmbedsFontProgram(font)) font.UseChars(text);
   } else if (font.Info.Kind == 0) {
-    ops = "\r\n q " + clip + "BT\r\n" + state + "\r\n" + color + " rg\r\n" + F + " " +
+    ops += "\r\n q " + clip + "BT\r\n" + state + "\r\n" + color + " rg\r\n" + F + " " +
           std::to_string(static_cast<int>(size)) + " Tf\r\n0 Tw\r\n0 Tc\r\n" + Point(originX, originY) + " Td <" +
           font.GlyphCodes(text) + "> Tj\r\nET Q ";
   }
@@ -162,9 +180,9 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
     decoration(font.Info.UnderlineSize, font.Info.UnderlinePosition);
   if (itemFont.Style.Contains(TFontStyle::fsStrikeOut))
     decoration(font.Info.StrikeOutSize, font.Info.StrikeOutPosition);
-  pageContent_ += ops + "\r\n";
+  pageContent_ += "\r\n";
 
-  if (Preferences.ActiveHyperLinks && item.Angle % 360 == 0) WriteLinks(measuring, text, X, top, c2y);
+  if (Preferences.ActiveHyperLinks && item.Angle % 360 == 0 && MayHoldLink(text)) WriteLinks(measuring, text, X, top, c2y);
 }
 
 void TgtCustomPDFEngine::WriteLinks(const TMeasuringFace& measuring, const std::u16string& text, double x,

@@ -202,7 +202,7 @@ TEST(PdfText, TextOutsideWindows1252TakesACompositeFont) {
   EXPECT_NE(d.file.find("/Subtype/Type0/Name/F0/BaseFont/CourierNew/Encoding/Identity-H/ToUnicode "),
             std::string::npos);
   EXPECT_NE(d.file.find("/Subtype/CIDFontType2"), std::string::npos);
-  EXPECT_NE(d.file.find("begincidrange"), std::string::npos);
+  EXPECT_NE(d.file.find(" beginbfchar\r\n"), std::string::npos);
 }
 
 TEST(PdfText, LinksBecomeAnnotations) {
