@@ -1,0 +1,186 @@
+// TMainForm: the program's main window and the owner of everything the desktop program shares:
+// both editors, the syntax parsers, the hidden rich-text control and one document engine per
+// page format. The window is built in the constructor, which then runs the start-up (FormCreate);
+// the destructor runs the shutdown (FormDestroy) before anything is torn down.
+//
+// Components keep the names the settings files and the rest of the program use; they are public
+// so that tests and the later parts of the program reach them the way the handlers do.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "AppDialogs.h"
+#include "LookAndFeel.h"
+#include "MessageHook.h"
+#include "RichEdit.h"
+#include "dcSyntax.h"
+#include "gtCstDocEng.h"
+
+class QAction;
+class QLabel;
+class QListView;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QTextBrowser;
+class QToolBar;
+class QTreeView;
+class TDCMemoEdit;
+class TJzNavPanel;
+
+inline constexpr const char* kAppTitle = "Quillmark v1.0.0";
+inline constexpr const char* kHomePageAddress = "https://quillmark.dev/";
+inline constexpr const char* kSupportAddress = "mailto:support@quillmark.dev";
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // dialogs: where messages and file dialogs go (not owned); null shows real Qt dialogs.
+  // arguments: the command-line arguments after the program name.
+  explicit TMainForm(TAppDialogs* dialogs = nullptr, QStringList arguments = {},
+                     QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // ---- components ----
+  TJzNavPanel* JzMain;  // holds the page control
+  QTabWidget* cxPageControl;
+  TJzNavPanel* JzNavPanel;  // page 0
+  TJzNavPanel* JzInput;
+  TDCMemoEdit* DCMemo;  // input editor
+  QSplitter* cxSplitter;
+  TJzNavPanel* JzOutput;
+  QTabWidget* Tab_Output;
+  TDCMemoEdit* DCMemo1;  // output editor, read-only
+  QTextBrowser* EmbeddedWB;
+  TJzNavPanel* JzMultiple;  // page 1
+  QTreeView* ShellTreeView;
+  QListView* ShellListView;
+  TJzNavPanel* JzFiles;
+  QListWidget* ListBox;
+  QLabel* HintPanel;
+  QLabel* KeyStatePanel;
+  QMenu *FileMenu, *EditMenu, *SingleFileMenu, *MultipleFilesMenu, *ToolsMenu, *HelpMenu;
+  QMenu* IndentConfigurationsMenu;
+  QToolBar *StandardToolbar, *EditToolbar, *SingleFileToolbar, *OutputToolbar,
+      *MultipleFilesToolbar;
+
+  TSyntaxParser SyntaxParser;   // Java
+  TSyntaxParser SyntaxParser1;  // HTML
+  TRichEdit RichEdit;           // hidden; holds the code between the steps of a document export
+
+  // ---- fields ----
+  std::string CurrentFileName;
+  std::unique_ptr<TgtCustomDocumentEngine> PDFEngine, LotusEngine, QuattroProEngine, PNGEngine,
+      JPEGEngine, ExcelEngine, BMPEngine, SVGEngine;
+
+  // The command with this component name ("ConvertToPDF"); null when there is none.
+  QAction* Command(const QString& name) const;
+  TBarManagerStyle BarManagerStyle() const { return barManagerStyle_; }
+  // The output panel's place: "alRight" beside the input, "alBottom" below it.
+  std::string OutputPanelAlign() const;
+  int ActivePageIndex() const;
+  TAppDialogs& Dialogs() const { return *dialogs_; }
+
+  // ---- start and stop ----
+  void FormCreate();
+  void FormDestroy();
+  void ApplyLookAndFeel(const std::string& lookAndFeel);
+  void ApplyHotKeys();
+
+  // ---- window handlers ----
+  void cxPageControlChange();
+  void SplitVerticalClick();
+  void SplitHorizontalClick();
+  void MaximizeInputPanel2Click();
+  void MaximizeInputPanelClick();
+  void ToogleFocusClick();
+  void DCMemo1Enter();
+  void AboutBtnClick();
+  void HomePageClick();
+  void CheckForUpdatesClick();
+  void TechnicalSupportClick();
+  void EditorOptionsClick();
+  void ExitBtnClick();
+
+  // ---- single file ----
+  void OpenFileClick();
+  void SaveFileClick();
+  void CloseThisFileClick();
+  void PasteFromClipBoardClick();
+  void UndoClick();
+  void RedoClick();
+  void CutClick();
+  void CopyBtnClick();
+  void PasteClick();
+  void SelectAllClick();
+  void DeleteClick();
+  void FindClick();
+  void FindNextClick();
+  void ReplaceClick();
+  void ExportSingleFileClick();
+  void ConvertToHTMLClick();
+  void ConvertToRTFClick();
+  void SaveOutputClick();
+  void PreviewClick();
+  void Tab_OutputChange();
+
+  // ---- document exports: the table row of each format, and its routine ----
+  struct TExportFormatRow {
+    const char* Command;  // "ConvertToPDF"
+    const char* Filter;
+    std::unique_ptr<TgtCustomDocumentEngine> TMainForm::*Engine;
+    // Creates the engine; null while the format has no engine in this build.
+    std::unique_ptr<TgtCustomDocumentEngine> (*Create)();
+  };
+  static const TExportFormatRow kExportFormats[8];
+  void ConvertToDocumentClick(const TExportFormatRow& format);
+  void ExportToDocument(const TExportFormatRow& format);
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void BuildCommands();
+  void BuildMenusAndToolbars();
+  void LoadIndentConfigurations();
+  void LoadSchemes();
+  void RestoreProperties();
+  void SaveProperties();
+  void ApplyPanelLayout(bool outputRight);
+  void ApplyMaximizeState();
+  void UpdateKeyStatePanel();
+  void UpdateCommandStates();
+  void SetCaption(const std::string& fileName);
+
+  // The save prompt of Close File and Paste From Clipboard: false when the calling command ends.
+  bool AskToSave();
+  // Save File's work; false when nothing was saved (cancelled or failed).
+  bool SaveInput();
+  void ShowReadOnlyMessage();
+  void ShowError(const QString& text);
+  // The editor that has the keyboard focus, or null.
+  TDCMemoEdit* FocusedEditor() const;
+  // Writes the input editor's text to a file: UTF-8, with the line ends the file was read with.
+  void WriteInput(const std::string& fileName);
+
+  std::unique_ptr<TAppDialogs> ownDialogs_;
+  TMessageHandler previousMessageHandler_;  // given back when the window goes
+  TAppDialogs* dialogs_;
+  QStringList arguments_;
+  std::map<QString, QAction*> commands_;
+  std::set<QString> unavailable_;  // commands whose work is not in this build: kept disabled
+  TBarManagerStyle barManagerStyle_ = TBarManagerStyle::bmsOffice11;
+  bool inputUsesCrLf_ = false;
+  bool editGroupEnabled_ = true;
+  int pendingOutputSize_ = 0;  // restored output panel size, applied once the window is shown
+};

@@ -1,0 +1,315 @@
+// The Single File page: opening, saving, closing and pasting the input, the editing commands,
+// and the conversions to HTML (through the tidier) and RTF with their output and previews.
+#include <QAction>
+#include <QFileInfo>
+#include <QListView>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTreeView>
+#include <QUrl>
+#include <filesystem>
+#include <system_error>
+
+#include "AppSettings.h"
+#include "DCMemoEdit.h"
+#include "FileUtils.h"
+#include "Hourglass.h"
+#include "TextUtils.h"
+#include "Tidier.h"
+#include "public_unit.h"
+#include "start.h"
+
+namespace {
+
+const char* const kJavaDocumentsFilter =
+    "Java Documents (*.java;*.j;*.*.struts)|*.java;*.j;*.*.struts|All Files (*.*)|*.*";
+const char* const kHtmlDocumentsFilter =
+    "HTML Documents (*.htm*;*.php;*.asp*;*.shtm*)|*.htm*;*.php;*.asp*;*.shtm*|All Files (*.*)|*.*";
+const char* const kWordDocumentsFilter =
+    "Word Documents (*.doc; *.rtf)|*.doc; *.rtf|All Files (*.*)|*.*";
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+// The name as chosen, or with `extension` appended when its file name has no dot.
+QString WithExtension(const QString& name, const char* extension) {
+  const qsizetype slash = name.lastIndexOf(u'/');
+  return name.indexOf(u'.', slash + 1) < 0 ? name + QString::fromLatin1(extension) : name;
+}
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Empties an editor as one step the user can undo.
+void ClearUndoable(TDCMemoEdit* editor) {
+  QTextCursor cursor(editor->document());
+  cursor.select(QTextCursor::Document);
+  cursor.removeSelectedText();
+}
+
+}  // namespace
+
+TDCMemoEdit* TMainForm::FocusedEditor() const {
+  QWidget* focus = focusWidget();
+  if (focus == DCMemo) return DCMemo;
+  if (focus == DCMemo1) return DCMemo1;
+  return nullptr;
+}
+
+void TMainForm::ShowError(const QString& text) {
+  TMessageRequest request;
+  request.Text = text;
+  request.Caption = QString::fromLatin1(kAppTitle);
+  request.Icon = TMsgIcon::Error;
+  dialogs_->MessageBox(request);
+}
+
+void TMainForm::ShowReadOnlyMessage() {
+  TMessageRequest request;
+  request.Caption = QStringLiteral("Output is read-only!");
+  request.Text = QStringLiteral(
+      "The Output Panel's editor is read-only.\r\n\r\n"
+      "The Quillmark is not an IDE/Editor.\r\n\r\n"
+      "After indenting your code (or converting it to html), you should save it and then open it "
+      "in your favorite IDE/editor.");
+  request.Icon = TMsgIcon::Information;
+  dialogs_->MessageBox(request);
+}
+
+// ---- files ----
+
+void TMainForm::OpenFileClick() {
+  if (ActivePageIndex() != 0) return;
+  QString name;
+  if (!dialogs_->OpenDlg(QString(), QString::fromLatin1(kJavaFilesFilter), name, false)) return;
+  const std::string path = name.toStdString();
+  if (!FileExists(path)) return;
+  const std::string bytes = ReadFileBytes(path);
+  inputUsesCrLf_ = bytes.find("\r\n") != std::string::npos;
+  QString text = QString::fromStdString(SourceBytesToUtf8(bytes));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  DCMemo->setPlainText(text);
+  DCMemo->SetModified(false);
+  CurrentFileName = path;
+  SetCaption(path);
+}
+
+void TMainForm::WriteInput(const std::string& fileName) {
+  std::string text = DCMemo->Text();
+  if (inputUsesCrLf_) {
+    std::string withCr;
+    withCr.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+      if (c == '\n') withCr += '\r';
+      withCr += c;
+    }
+    text.swap(withCr);
+  }
+  WriteFileBytes(fileName, text);
+}
+
+bool TMainForm::SaveInput() {
+  if (!CurrentFileName.empty() && FileExists(CurrentFileName)) {
+    WriteInput(CurrentFileName);
+    DCMemo->SetModified(false);
+    return true;
+  }
+  QString name;
+  if (!dialogs_->SaveDlg(QString(), QString::fromLatin1(kJavaDocumentsFilter), name)) return false;
+  WriteInput(WithExtension(name, ".java").toStdString());
+  DCMemo->SetModified(false);
+  return true;
+}
+
+void TMainForm::SaveFileClick() { SaveInput(); }
+
+bool TMainForm::AskToSave() {
+  TMessageRequest request;
+  request.Text = QStringLiteral("This file has been modified, would you like to save it before?");
+  request.Caption = QStringLiteral("Save this file?");
+  request.Icon = TMsgIcon::Question;
+  request.Buttons = TMsgButtons::YesNoCancel;
+  request.DefaultButton = TMsgResult::Yes;
+  switch (dialogs_->MessageBox(request)) {
+    case TMsgResult::No: return true;
+    case TMsgResult::Yes:
+      // Yes means the text must not be lost: when it was not saved after all (the name dialog
+      // cancelled, or the write failed) the calling command ends as on Cancel.
+      try {
+        return SaveInput();
+      } catch (const std::exception& e) {
+        ShowError(QString::fromStdString(e.what()));
+        return false;
+      }
+    default: return false;
+  }
+}
+
+void TMainForm::CloseThisFileClick() {
+  if (DCMemo->Modified() && !AskToSave()) return;
+  ClearUndoable(DCMemo);
+  DCMemo->SetModified(false);
+  DCMemo1->clear();
+  CurrentFileName.clear();
+  inputUsesCrLf_ = false;
+  SetCaption({});
+}
+
+void TMainForm::PasteFromClipBoardClick() {
+  if (!DCMemo->Empty()) {
+    TMessageRequest request;
+    request.Text = QStringLiteral("Would you like to clear the editor content before?");
+    request.Caption = QStringLiteral("Clear Content?");
+    request.Icon = TMsgIcon::Question;
+    request.Buttons = TMsgButtons::YesNo;
+    request.DefaultButton = TMsgResult::No;
+    if (dialogs_->MessageBox(request) == TMsgResult::Yes) {
+      if (DCMemo->Modified() && !AskToSave()) return;
+      CloseThisFileClick();  // asks again when the text is still modified; the paste goes on
+      ClearUndoable(DCMemo);
+    }
+  }
+  DCMemo->paste();
+}
+
+// ---- editing ----
+
+void TMainForm::UndoClick() {
+  if (TDCMemoEdit* editor = FocusedEditor())
+    editor == DCMemo1 ? ShowReadOnlyMessage() : editor->undo();
+}
+
+void TMainForm::RedoClick() {
+  if (TDCMemoEdit* editor = FocusedEditor())
+    editor == DCMemo1 ? ShowReadOnlyMessage() : editor->redo();
+}
+
+void TMainForm::CutClick() {
+  if (TDCMemoEdit* editor = FocusedEditor())
+    editor == DCMemo1 ? ShowReadOnlyMessage() : editor->cut();
+}
+
+void TMainForm::CopyBtnClick() {
+  if (TDCMemoEdit* editor = FocusedEditor()) editor->copy();
+}
+
+void TMainForm::PasteClick() {
+  if (TDCMemoEdit* editor = FocusedEditor())
+    editor == DCMemo1 ? ShowReadOnlyMessage() : editor->paste();
+}
+
+void TMainForm::SelectAllClick() {
+  if (TDCMemoEdit* editor = FocusedEditor()) {
+    editor->selectAll();
+    return;
+  }
+  QWidget* focus = focusWidget();
+  if (focus == ListBox)
+    ListBox->selectAll();
+  else if (focus == ShellListView)
+    ShellListView->selectAll();
+}
+
+void TMainForm::DeleteClick() {
+  TDCMemoEdit* editor = FocusedEditor();
+  if (!editor) return;
+  if (editor == DCMemo1) return ShowReadOnlyMessage();
+  if (editor->textCursor().hasSelection()) editor->textCursor().removeSelectedText();
+}
+
+void TMainForm::FindClick() {
+  if (TDCMemoEdit* editor = FocusedEditor()) editor->ShowFindDialog();
+}
+
+void TMainForm::FindNextClick() {
+  TDCMemoEdit* editor = FocusedEditor();
+  if (!editor) return;
+  if (editor->Search().Text.isEmpty())
+    editor->ShowFindDialog();
+  else
+    editor->FindNext();
+}
+
+void TMainForm::ReplaceClick() {
+  if (TDCMemoEdit* editor = FocusedEditor())
+    editor == DCMemo1 ? ShowReadOnlyMessage() : editor->ShowReplaceDialog();
+}
+
+// ---- conversions ----
+
+void TMainForm::ExportSingleFileClick() {
+  static const char* const kByFormat[] = {
+      "ConvertToHTML", "ConvertToPDF", "ConvertToRTF", "ConvertToLotus",      "ConvertToBitmap",
+      "ConvertToPNG",  "ConvertToJPG", "ConvertToSVG", "ConvertToQuattroPro", "ConvertToExcel"};
+  const int format = DefaultExportFormatForConvert();
+  if (format <= 0 || format > 9) return ConvertToHTMLClick();
+  QAction* command = Command(QString::fromLatin1(kByFormat[format]));
+  if (!command->isEnabled()) {
+    TMessageRequest request;
+    request.Caption = QString::fromLatin1(kAppTitle);
+    request.Text =
+        command->text().remove(u'&') + QStringLiteral(
+                                           " is not available in this version. Choose another "
+                                           "\"Default Export Format\", or use Convert To HTML.");
+    request.Icon = TMsgIcon::Information;
+    dialogs_->MessageBox(request);
+    return;
+  }
+  command->trigger();
+}
+
+void TMainForm::ConvertToHTMLClick() {
+  THourglass hourglass;
+  if (ActivePageIndex() != 0) return;  // the batch run belongs to the Multiple Files page
+  if (DCMemo->Empty()) return;
+  TDCMemo& core = DCMemo->Core();
+  core.DocumentName = BaseName(CurrentFileName);
+  const std::string html = TidyHtmlFile();
+  core.SaveToHtmlFile(html);
+  // The tidier's report is awaited for a bounded time and deleted; when it never comes, the
+  // exporter's HTML is shown untidied.
+  TidyFiles({html}, DefaultTidyReport());
+  DCMemo1->setPlainText(QString::fromStdString(ReadSourceFile(html)));
+  DCMemo1->SetParser(&SyntaxParser1);
+}
+
+void TMainForm::ConvertToRTFClick() {
+  THourglass hourglass;
+  if (ActivePageIndex() != 0) return;
+  if (DCMemo->Empty()) return;
+  QString name;
+  if (!dialogs_->SaveDlg(QString(), QString::fromLatin1(kWordDocumentsFilter), name)) return;
+  TDCMemo& core = DCMemo->Core();
+  core.DocumentName = BaseName(CurrentFileName);
+  core.SaveToRtfFile(WithExtension(name, ".rtf").toStdString());
+}
+
+void TMainForm::SaveOutputClick() {
+  if (DCMemo1->Empty()) {
+    ConvertToHTMLClick();
+    if (DCMemo1->Empty()) return;
+  }
+  const bool html = DCMemo1->Parser() == &SyntaxParser1;
+  QString name;
+  if (!dialogs_->SaveDlg(
+          QString(), QString::fromLatin1(html ? kHtmlDocumentsFilter : kJavaDocumentsFilter), name))
+    return;
+  WriteFileBytes(WithExtension(name, html ? ".html" : ".java").toStdString(), DCMemo1->Text());
+}
+
+void TMainForm::PreviewClick() {
+  if (DCMemo1->Empty()) return;
+  ConvertToHTMLClick();
+  dialogs_->ShellOpen(QString::fromStdString(TidyHtmlFile()));
+}
+
+void TMainForm::Tab_OutputChange() {
+  ConvertToHTMLClick();
+  EmbeddedWB->setSource(QUrl::fromLocalFile(QString::fromStdString(TidyHtmlFile())));
+  EmbeddedWB->reload();
+}

@@ -1,0 +1,115 @@
+// What every desktop-program test needs: a scratch program folder with its own copy of data/
+// (AppFolder() points there), a script that answers the window's message boxes and file
+// dialogs, and the real main window built on both.
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppDialogs.h"
+#include "FileUtils.h"
+#include "IniFiles.h"
+#include "start.h"
+
+class TScriptedDialogs : public TAppDialogs {
+ public:
+  // Answers in order; once used up a box gets its default button, a dialog is cancelled.
+  std::deque<TMsgResult> MessageAnswers;
+  std::deque<std::optional<QString>> FileAnswers;  // nullopt: cancel
+
+  // What was asked.
+  std::vector<TMessageRequest> Messages;
+  std::vector<QString> Filters;  // of every open and save dialog, in order
+  std::vector<QString> ShellOpened;
+
+  QStringList Captions() const {
+    QStringList captions;
+    for (const auto& m : Messages) captions << m.Caption;
+    return captions;
+  }
+
+  TMsgResult MessageBox(const TMessageRequest& request) override {
+    Messages.push_back(request);
+    if (MessageAnswers.empty()) return request.DefaultButton;
+    const TMsgResult answer = MessageAnswers.front();
+    MessageAnswers.pop_front();
+    return answer;
+  }
+  bool OpenDlg(const QString&, const QString& filter, QString& fileName, bool) override {
+    return Answer(filter, fileName);
+  }
+  bool SaveDlg(const QString&, const QString& filter, QString& fileName) override {
+    return Answer(filter, fileName);
+  }
+  void ShellOpen(const QString& target) override { ShellOpened.push_back(target); }
+
+ private:
+  bool Answer(const QString& filter, QString& fileName) {
+    Filters.push_back(filter);
+    if (FileAnswers.empty()) return false;
+    const auto answer = FileAnswers.front();
+    FileAnswers.pop_front();
+    if (!answer) return false;
+    fileName = *answer;
+    return true;
+  }
+};
+
+// A program folder of its own: data/ copied from the source tree, the settings files absent.
+class TScratchApp {
+ public:
+  TScratchApp() {
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(QUILLMARK_SOURCE_DIR) / "data", Path("data"), fs::copy_options::recursive);
+    ::setenv("QUILLMARK_APP_FOLDER", folder_.path().toLocal8Bit().constData(), 1);
+  }
+  ~TScratchApp() { ::unsetenv("QUILLMARK_APP_FOLDER"); }
+
+  std::string Path(const std::string& relative) const {
+    return folder_.path().toStdString() + "/" + relative;
+  }
+  QString QPath(const std::string& relative) const {
+    return QString::fromStdString(Path(relative));
+  }
+  bool Exists(const std::string& relative) const { return std::filesystem::exists(Path(relative)); }
+  void Write(const std::string& relative, const std::string& bytes) const {
+    WriteFileBytes(Path(relative), bytes);
+  }
+  std::string Read(const std::string& relative) const { return ReadFileBytes(Path(relative)); }
+  TIniFile Ini(const std::string& relative) const { return TIniFile(Path(relative)); }
+
+  TScriptedDialogs Dialogs;
+
+  std::unique_ptr<TMainForm> NewWindow(const QStringList& arguments = {}) {
+    return std::make_unique<TMainForm>(&Dialogs, arguments);
+  }
+
+ private:
+  QTemporaryDir folder_;
+};
+
+// Runs a command as a user would: through its action.
+inline void Run(TMainForm& window, const char* command) {
+  QAction* action = window.Command(QString::fromLatin1(command));
+  QVERIFY2(action, command);
+  action->trigger();
+}
+
+// Shows the window and gives it the keyboard, so focus rules apply as on a desktop.
+inline void ShowActive(TMainForm& window) {
+  window.show();
+  window.activateWindow();
+  QApplication::setActiveWindow(&window);
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+inline const char* const kJavaSource =
+    "/* A comment\n   over two lines */\npublic class Foo {\n  int x = 1;\n}\n";

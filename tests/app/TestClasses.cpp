@@ -1,0 +1,6 @@
+#include "TestClasses.h"
+
+std::vector<TTestClass>& TestClasses() {
+  static std::vector<TTestClass> classes;
+  return classes;
+}
