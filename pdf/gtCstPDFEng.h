@@ -186,6 +186,7 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   // text needs characters outside Windows-1252.
   std::size_t FontIndexFor(const TFont& font, bool composite);
   bool EmbedsFontProgram(const TgtPDFFont& font) const;
+  bool ExcludedFromEmbedding(const std::string& fontName) const;
   // The pattern name of a hatched brush style ("PH", ...), registered on first use; empty for
   // solid and clear brushes.
   std::string UsePattern(TBrushStyle style);

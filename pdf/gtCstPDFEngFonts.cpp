@@ -44,7 +44,11 @@ std::size_t TgtCustomPDFEngine::FontIndexFor(const TFont& font, bool composite) 
   if (lastFontIndex_ < fonts_.size() && fonts_[lastFontIndex_]->Matches(font, composite)) return lastFontIndex_;
   for (std::size_t i = 0; i < fonts_.size(); ++i)
     if (fonts_[i]->Matches(font, composite)) return lastFontIndex_ = i;
-  const bool subset = PDFPreferences.EmbedTrueTypeFonts == TgtTTFontEmbedding::etfSubset;
+  const auto mode = PDFPreferences.EmbedTrueTypeFonts;
+  // Composite text names glyphs by their number in the font's own file, which only that file
+  // can draw: composite fonts are always embedded, as a subset unless the whole font is asked for.
+  const bool subset = mode == TgtTTFontEmbedding::etfSubset ||
+                      (composite && mode == TgtTTFontEmbedding::etfNone && !ExcludedFromEmbedding(font.Name));
   fonts_.push_back(std::make_unique<TgtPDFFont>(font, true, subset, NewObjectNumber(), composite));
   const TgtPDFFont* made = fonts_.back().get();
   compressedCMaps_.resize(fonts_.size());
@@ -59,11 +63,14 @@ std::size_t TgtCustomPDFEngine::FontIndexFor(const TFont& font, bool composite) 
   return lastFontIndex_ = fonts_.size() - 1;
 }
 
+bool TgtCustomPDFEngine::ExcludedFromEmbedding(const std::string& name) const {
+  return std::any_of(fontEmbedExcludeList_.begin(), fontEmbedExcludeList_.end(),
+                     [&](const std::string& excluded) { return SameText(excluded, name); });
+}
+
 bool TgtCustomPDFEngine::EmbedsFontProgram(const TgtPDFFont& font) const {
-  if (PDFPreferences.EmbedTrueTypeFonts == TgtTTFontEmbedding::etfNone || font.Info.Kind != 0) return false;
-  const auto& excluded = fontEmbedExcludeList_;
-  return std::none_of(excluded.begin(), excluded.end(),
-                      [&](const std::string& name) { return SameText(name, font.Font().Name); });
+  if (font.Info.Kind != 0 || ExcludedFromEmbedding(font.Font().Name)) return false;
+  return !font.IsSimple() || PDFPreferences.EmbedTrueTypeFonts != TgtTTFontEmbedding::etfNone;
 }
 
 void TgtCustomPDFEngine::WriteFonts() {
@@ -107,7 +114,7 @@ void TgtCustomPDFEngine::WriteFonts() {
       }
     }
     if (fontFile == 0) continue;
-    const std::string program = subsetting ? font.SubsetFontData() : font.FullFontData();
+    const std::string program = font.Subset ? font.SubsetFontData() : font.FullFontData();
     // /Length1 (the program's own size) is required for an embedded TrueType program, compressed
     // or not.
     WriteStreamObject(fontFile, program, "/Length1 " + std::to_string(program.size()));

@@ -200,7 +200,6 @@ enum : std::size_t { kCmap, kCvt, kFpgm, kGlyf, kHead, kHhea, kHmtx, kLoca, kMax
 // new glyf and loca follow them.
 constexpr std::array<std::size_t, 8> kCopiedTables = {kCmap, kCvt,  kFpgm, kHead,
                                                       kHhea, kHmtx, kMaxp, kPrep};
-constexpr std::uint32_t kSubsetDirectorySize = 12 + 16 * kSubsetTables.size();  // 172
 constexpr std::uint32_t kChecksumMagic = 0xB1B0AFBA;
 
 // For each glyph below numGlyphs, the code of the first character-map pair naming it, or -1.
@@ -216,11 +215,31 @@ std::vector<int> FirstCodeOfGlyph(const std::vector<int>& glyphIds,
   return first;
 }
 
-// The new glyf and loca: the glyphs whose code is used keep their outlines, every other glyph is
-// empty. False when subsetting must give way to the full program: a kept glyph is composite (its
-// components would be lost), or loca is malformed (too short, backwards, out of glyf). Kept
-// glyphs of a well-formed font never add up to more than the source glyf, so a total beyond it
-// also means overlapping ranges and is refused before it can grow without bound.
+// The glyph numbers a composite glyph is built from, read from its component records; empty
+// for a simple glyph. Malformed records end the list.
+std::vector<unsigned> ComponentsOf(std::string_view glyph) {
+  std::vector<unsigned> components;
+  if (glyph.size() < 10 || (static_cast<std::uint8_t>(glyph[0]) & 0x80) == 0) return components;
+  constexpr unsigned kWords = 0x0001, kScale = 0x0008, kMore = 0x0020, kXYScale = 0x0040, kTwoByTwo = 0x0080;
+  std::uint64_t at = 10;
+  for (;;) {
+    const auto flags = ReadU16(glyph, at), index = ReadU16(glyph, at + 2);
+    if (!flags || !index) break;
+    components.push_back(*index);
+    at += 4 + ((*flags & kWords) ? 4 : 2);
+    if (*flags & kScale) at += 2;
+    else if (*flags & kXYScale) at += 4;
+    else if (*flags & kTwoByTwo) at += 8;
+    if (!(*flags & kMore)) break;
+  }
+  return components;
+}
+
+// The new glyf and loca: the glyphs whose code is used keep their outlines, with the glyphs
+// composite ones are built from; every other glyph is empty. False when subsetting must give
+// way to the full program: loca is malformed (too short, backwards, out of glyf). Kept glyphs of
+// a well-formed font never add up to more than the source glyf, so a total beyond it also means
+// overlapping ranges and is refused before it can grow without bound.
 bool BuildGlyfAndLoca(std::string_view srcGlyf, std::string_view srcLoca, bool longLoca,
                       unsigned numGlyphs, const std::vector<int>& firstCode, std::set<int>& used,
                       std::string& glyf, std::string& loca) {
@@ -230,6 +249,33 @@ bool BuildGlyfAndLoca(std::string_view srcGlyf, std::string_view srcLoca, bool l
     return longLoca ? ReadU32(srcLoca, 4ull * g).value_or(0)
                     : 2ull * ReadU16(srcLoca, 2ull * g).value_or(0);
   };
+  auto glyphBytes = [&](unsigned g) -> std::optional<std::string_view> {
+    const std::uint64_t start = srcOffset(g), end = srcOffset(g + 1);
+    if (start > end || end > srcGlyf.size()) return std::nullopt;
+    return srcGlyf.substr(start, end - start);
+  };
+  // Which glyphs stay: those of used characters, then, one level after another, the components
+  // of composite ones (each glyph is looked at once, so a component cycle cannot loop).
+  std::vector<bool> kept(numGlyphs, false);
+  std::vector<unsigned> pending;
+  for (unsigned g = 0; g < numGlyphs; ++g) {
+    const int code = firstCode[g];
+    if (code >= 0 && used.erase(code) != 0) {
+      kept[g] = true;
+      pending.push_back(g);
+    }
+  }
+  while (!pending.empty()) {
+    const unsigned g = pending.back();
+    pending.pop_back();
+    const auto bytes = glyphBytes(g);
+    if (!bytes) return false;
+    for (unsigned c : ComponentsOf(*bytes))
+      if (c < numGlyphs && !kept[c]) {
+        kept[c] = true;
+        pending.push_back(c);
+      }
+  }
   loca.reserve(static_cast<std::size_t>((std::uint64_t{numGlyphs} + 1) * entrySize));
   for (unsigned g = 0;; ++g) {
     if (longLoca) {
@@ -239,15 +285,10 @@ bool BuildGlyfAndLoca(std::string_view srcGlyf, std::string_view srcLoca, bool l
       PutU16(loca, static_cast<std::uint32_t>(glyf.size() / 2));
     }
     if (g == numGlyphs) break;
-    const int code = firstCode[g];
-    if (code < 0 || used.erase(code) == 0) continue;
-    const std::uint64_t start = srcOffset(g), end = srcOffset(g + 1);
-    if (start > end || end > srcGlyf.size() || glyf.size() + (end - start) > srcGlyf.size())
-      return false;
-    const std::string_view glyph = srcGlyf.substr(start, end - start);
-    // numberOfContours below zero marks a composite glyph.
-    if (glyph.size() >= 2 && (static_cast<std::uint8_t>(glyph[0]) & 0x80) != 0) return false;
-    glyf.append(glyph);
+    if (!kept[g]) continue;
+    const auto glyph = glyphBytes(g);
+    if (!glyph || glyf.size() + glyph->size() > srcGlyf.size()) return false;
+    glyf.append(*glyph);
   }
   return true;
 }
@@ -444,9 +485,18 @@ std::string BuildSubsetFont(std::string_view fullFont, const std::vector<int>& g
   for (const TSfntTableRecord& r : dir.Tables)
     for (std::size_t i = 0; i < kSubsetTables.size(); ++i)
       if (r.Tag == SfntTag(kSubsetTables[i]) && !found[i]) found[i] = r;
-  for (const auto& f : found)
-    if (!f) return {};
-  auto source = [&](std::size_t i) { return fullFont.substr(found[i]->Offset, found[i]->Length); };
+  // The hinting tables are optional (many CJK faces have none); the subset then leaves them out.
+  auto optional = [](std::size_t i) { return i == kCvt || i == kFpgm || i == kPrep; };
+  std::size_t tableCount = 0;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (found[i])
+      ++tableCount;
+    else if (!optional(i))
+      return {};
+  }
+  auto source = [&](std::size_t i) {
+    return found[i] ? fullFont.substr(found[i]->Offset, found[i]->Length) : std::string_view();
+  };
 
   std::string head(source(kHead));
   const auto indexToLocFormat = ReadU16(head, 50);
@@ -466,8 +516,9 @@ std::string BuildSubsetFont(std::string_view fullFont, const std::vector<int>& g
   data[kLoca] = loca;
 
   std::array<std::uint64_t, kSubsetTables.size()> offsets{};
-  std::uint64_t offset = kSubsetDirectorySize;
+  std::uint64_t offset = 12 + 16 * tableCount;  // after the table directory
   for (std::size_t i : kCopiedTables) {
+    if (!found[i]) continue;
     offsets[i] = offset;
     offset += PaddedLength(data[i].size());
   }
@@ -477,14 +528,21 @@ std::string BuildSubsetFont(std::string_view fullFont, const std::vector<int>& g
   }
   if (offset > 0xFFFFFFFFu) return {};
 
+  // The binary-search fields of the directory: the largest power of two not above the count.
+  std::uint32_t power = 1, log2 = 0;
+  while (power * 2 <= tableCount) {
+    power *= 2;
+    ++log2;
+  }
   std::string font;
   font.reserve(static_cast<std::size_t>(offset));
   PutU32(font, 0x00010000);  // sfnt version
-  PutU16(font, 10);          // numTables
-  PutU16(font, 128);         // searchRange: 16 * 2^3
-  PutU16(font, 3);           // entrySelector
-  PutU16(font, 32);          // rangeShift: 10 * 16 - 128
+  PutU16(font, static_cast<std::uint32_t>(tableCount));
+  PutU16(font, 16 * power);  // searchRange
+  PutU16(font, log2);        // entrySelector
+  PutU16(font, static_cast<std::uint32_t>(16 * tableCount - 16 * power));  // rangeShift
   for (std::size_t i = 0; i < kSubsetTables.size(); ++i) {
+    if (!found[i]) continue;
     // Copied tables keep their recorded checksums (head's is taken with the adjustment at 0).
     const bool rebuilt = i == kGlyf || i == kLoca;
     PutU32(font, SfntTag(kSubsetTables[i]));
@@ -493,6 +551,7 @@ std::string BuildSubsetFont(std::string_view fullFont, const std::vector<int>& g
     PutU32(font, static_cast<std::uint32_t>(data[i].size()));
   }
   for (std::size_t i : kCopiedTables) {
+    if (!found[i]) continue;
     font.append(data[i]);
     PadToFour(font);
   }

@@ -174,8 +174,9 @@ std::string PDFWidthRuns(const std::vector<int>& glyphWidths);
 std::string PDFToUnicodeCMap(const std::vector<int>& glyphIds, const std::vector<int>& codePoints);
 
 // The subset program: the glyphs whose first character-map pair has its code in `used` (those
-// codes are removed from `used`), every other glyph emptied, the other nine tables copied.
-// Returns empty when the font lacks one of the ten tables the subset is made of, holds a
-// composite glyph among the kept ones, or is malformed; the caller then embeds the full program.
+// codes are removed from `used`) and the glyphs composite ones among them are built from; every
+// other glyph emptied; cmap, head, hhea, hmtx, maxp and the hinting tables (cvt, fpgm, prep,
+// when the font has them) copied. Returns empty when the font lacks one of the seven tables a
+// glyph font needs or is malformed; the caller then embeds the full program.
 std::string BuildSubsetFont(std::string_view fullFont, const std::vector<int>& glyphIds,
                             const std::vector<int>& codePoints, std::set<int>& used);

@@ -102,7 +102,7 @@ TEST(PdfReaders, SubsetFontsAreEmbeddedAndTextStillExtracts) {
   NEED_POPPLER_AND_QPDF();
   TempDir dir;
   fs::copy_file(kFixture, dir / "Ledger.java");
-  for (const char* mode : {"subset", "full"}) {
+  for (const std::string mode : {"subset", "full", "none"}) {
     auto r = RunCli({"convert", "--to", "pdf", "--embed-fonts", mode, (dir / "Ledger.java").string()}, dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string file = (dir / "Ledger.pdf").string();
@@ -114,8 +114,11 @@ TEST(PdfReaders, SubsetFontsAreEmbeddedAndTextStillExtracts) {
     for (std::string line; std::getline(in, line);) {
       if (line.find("TrueType") == std::string::npos) continue;
       ++lines;
-      EXPECT_NE(line.find(std::string(mode) == "subset" ? "yes yes" : "yes no"), std::string::npos) << line;
-      if (std::string(mode) == "subset") {
+      // Composite fonts are embedded in any case, as subsets unless the whole font is asked for.
+      const bool composite = line.find("CID TrueType") != std::string::npos;
+      const char* expected = mode == "full" ? "yes no" : mode == "subset" || composite ? "yes yes" : "no  no";
+      EXPECT_NE(line.find(expected), std::string::npos) << mode << ": " << line;
+      if (mode == "subset") {
         EXPECT_NE(line.find("WYOIAS+"), std::string::npos) << line;
       }
     }

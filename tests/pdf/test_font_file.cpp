@@ -326,15 +326,28 @@ TEST(PDFSubset, OnlyTheFirstPairOfAGlyphDecides) {
   EXPECT_EQ(byTag["glyf"].length, 0u);
 }
 
+TEST(PDFSubset, FontsWithoutHintingTablesAreSubsetToo) {
+  auto tables = HandMadeTables();
+  for (const char* tag : {"cvt ", "fpgm", "prep"}) tables.erase(tag);
+  const std::string full = MakeSfnt(tables);
+  const TgtFontCharacterMap map = ReadFontCharacterMap(full);
+  std::set<int> used{0x41};
+  const std::string subset = BuildSubsetFont(full, map.GlyphIds, map.CodePoints, used);
+  ASSERT_FALSE(subset.empty());
+  // Seven tables: searchRange 64, entrySelector 2, rangeShift 48; the whole sums to the magic.
+  EXPECT_EQ(subset.substr(4, 8), std::string("\x00\x07\x00\x40\x00\x02\x00\x30", 8));
+  std::vector<std::string> tags;
+  for (const auto& r : Directory(subset)) tags.push_back(r.tag);
+  EXPECT_EQ(tags, (std::vector<std::string>{"cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp"}));
+  EXPECT_EQ(SfntChecksum(subset), 0xB1B0AFBAu);
+}
+
 TEST(PDFSubset, GivesWayToTheFullProgram) {
   const std::string full = MakeSfnt(HandMadeTables());
   const TgtFontCharacterMap map = ReadFontCharacterMap(full);
-  // A composite glyph among the kept ones.
-  std::set<int> used{0x41, 0x416};
-  EXPECT_EQ(BuildSubsetFont(full, map.GlyphIds, map.CodePoints, used), "");
-  // Any of the ten tables missing.
-  for (const char* tag :
-       {"cmap", "cvt ", "fpgm", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "prep"}) {
+  std::set<int> used;
+  // Any of the seven tables a glyph font cannot do without missing.
+  for (const char* tag : {"cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp"}) {
     auto tables = HandMadeTables();
     tables.erase(tag);
     used = {0x41};
@@ -460,17 +473,30 @@ TEST(PDFSubset, GreekTextInDejaVuSans) {
   EXPECT_EQ(Checksum(subset), 0xB1B0AFBAu);
 }
 
-TEST(PDFSubset, CompositeGlyphEmbedsTheFullProgram) {
+TEST(PDFSubset, CompositeGlyphsKeepTheirComponents) {
   TgtPDFFont font(Font("Courier New"), true, true, 1);
   const std::string full = font.FullFontData();
   const FreeTypeFont original(full);
   // The first Latin-1 letter the face builds from components.
-  std::u16string composite;
-  for (char16_t c = 0xC0; c <= 0xFF && composite.empty(); ++c)
-    if (original.Contours(c) == -1) composite = std::u16string(1, c);
-  if (composite.empty()) GTEST_SKIP() << "no composite glyph among the Latin-1 letters";
-  font.UseChars(u"A" + composite);
-  EXPECT_EQ(font.SubsetFontData(), full);
+  char16_t composite = 0;
+  for (char16_t c = 0xC0; c <= 0xFF && composite == 0; ++c)
+    if (original.Contours(c) == -1) composite = c;
+  if (composite == 0) GTEST_SKIP() << "no composite glyph among the Latin-1 letters";
+  font.UseChars(std::u16string(u"A") + composite);
+  const std::string subset = font.SubsetFontData();
+  ASSERT_LT(subset.size(), full.size());
+  // The composite letter still draws: FreeType resolves its components to outlines.
+  FreeTypeLibrary ft;
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Memory_Face(ft.lib, reinterpret_cast<const FT_Byte*>(subset.data()),
+                               static_cast<FT_Long>(subset.size()), 0, &face),
+            0);
+  ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, composite), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+  EXPECT_GT(face->glyph->outline.n_contours, 1);  // the base letter and its accent
+  // A letter that was not used is empty.
+  ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, U'Q'), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+  EXPECT_EQ(face->glyph->outline.n_contours, 0);
+  FT_Done_Face(face);
 }
 
 TEST(PDFSubset, FontWithoutSubsettingHasNothingToConsume) {

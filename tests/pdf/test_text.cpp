@@ -199,8 +199,11 @@ TEST(PdfText, TextOutsideWindows1252TakesACompositeFont) {
   const Drawn d = Draw(e, {{u"// \u03b1\u03b2\u03b3", {0, 0}}});
   // Six glyph codes of four hex digits each, in a Type0 font of its own.
   EXPECT_TRUE(std::regex_search(d.content, std::regex(" Td <([0-9A-F]{4}){6}> Tj\r\nET Q "))) << d.content;
-  EXPECT_NE(d.file.find("/Subtype/Type0/Name/F0/BaseFont/CourierNew/Encoding/Identity-H/ToUnicode "),
+  // Embedded as a subset even though the document embeds no fonts: glyph numbers only mean
+  // something in the font's own file.
+  EXPECT_NE(d.file.find("/Subtype/Type0/Name/F0/BaseFont/WYOIAS+CourierNew/Encoding/Identity-H/ToUnicode "),
             std::string::npos);
+  EXPECT_NE(d.file.find("/FontFile2 "), std::string::npos);
   EXPECT_NE(d.file.find("/Subtype/CIDFontType2"), std::string::npos);
   EXPECT_NE(d.file.find(" beginbfchar\r\n"), std::string::npos);
 }
