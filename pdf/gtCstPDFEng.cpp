@@ -23,7 +23,7 @@ const char* PDFFontEncodingName(TgtPDFFontEncoding encoding) {
   return "WinAnsiEncoding";
 }
 
-std::string FormatPDFNumber(double x) {
+void AppendPDFNumber(std::string& out, double x) {
   // Page numbers are small: ten thousandths rounded in integers are exact unless the value lies
   // within a hair of a rounding tie, which to_chars (correctly rounded, never locale-bound)
   // settles.
@@ -47,14 +47,23 @@ std::string FormatPDFNumber(double x) {
       } while (n > 0);
       // A value that rounds to zero is written without a sign.
       if (negative && r != 0) *--p = '-';
-      return std::string(p, buf + sizeof buf);
+      out.append(p, buf + sizeof buf);
+      return;
     }
   }
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 4);
-  if (ec != std::errc()) return "0.0000";  // only for values far beyond any page size
-  std::string s(buf, end);
-  if (s == "-0.0000") return "0.0000";
+  if (ec != std::errc()) {
+    out += "0.0000";  // only for values far beyond any page size
+    return;
+  }
+  const std::string_view s(buf, static_cast<std::size_t>(end - buf));
+  out += s == "-0.0000" ? std::string_view("0.0000") : s;
+}
+
+std::string FormatPDFNumber(double x) {
+  std::string s;
+  AppendPDFNumber(s, x);
   return s;
 }
 
@@ -251,6 +260,7 @@ void TgtCustomPDFEngine::ReleaseState() {
   measuringFaces_.clear();
   lastMeasuringFace_ = lastFontIndex_ = 0;
   lastFamilyAsked_.clear();
+  lastColorText_.clear();
   lastFamilyFound_ = nullptr;
 }
 

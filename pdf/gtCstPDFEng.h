@@ -79,6 +79,7 @@ const char* PDFFontEncodingName(TgtPDFFontEncoding encoding);
 
 // Fixed notation with exactly four decimals and "." as separator: 612 -> "612.0000".
 std::string FormatPDFNumber(double x);
+void AppendPDFNumber(std::string& out, double x);
 // The colour resolved to RGB, each component / 255 with four decimals, "r g b".
 std::string FormatPDFColor(TColor color);
 // "n 0 R".
@@ -258,6 +259,8 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   std::vector<TMeasuringFace> measuringFaces_;
   std::size_t lastMeasuringFace_ = 0, lastFontIndex_ = 0;
   std::string lastFamilyAsked_;
+  TColor lastColor_ = clNone;
+  std::string lastColorText_;
   const std::string* lastFamilyFound_ = nullptr;
   std::vector<std::string> installedFamilies_;  // read once per document
   bool familiesRead_ = false;

@@ -15,6 +15,12 @@ namespace {
 
 std::string Point(double x, double y) { return FormatPDFNumber(x) + " " + FormatPDFNumber(y); }
 
+void AppendPoint(std::string& out, double x, double y) {
+  AppendPDFNumber(out, x);
+  out += ' ';
+  AppendPDFNumber(out, y);
+}
+
 // Appends the escaped form of one character of a string at a column, as EscapePDFString writes
 // it (tabs expand to the next stop).
 void AppendEscaped(std::string& out, char c, std::size_t& column) {
@@ -105,13 +111,20 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
   const double originX = X + d * sinA, originY = top - d * cosA;
 
   // Background.
-  std::string background;
+  pageContent_ += "\r\n";
   if (item.Brush.Style != TBrushStyle::bsClear) {
-    const std::string path =
-        Point(c3x, c3y) + " m " + Point(c2x, c2y) + " l " + Point(c1x, c1y) + " l " + Point(X, top) + " l ";
-    background = "\r\nq\r\n" + BrushFill(item.Brush) + path + " f\r\nQ";
+    pageContent_ += "\r\nq\r\n";
+    pageContent_ += BrushFill(item.Brush);
+    AppendPoint(pageContent_, c3x, c3y);
+    pageContent_ += " m ";
+    AppendPoint(pageContent_, c2x, c2y);
+    pageContent_ += " l ";
+    AppendPoint(pageContent_, c1x, c1y);
+    pageContent_ += " l ";
+    AppendPoint(pageContent_, X, top);
+    pageContent_ += " l  f\r\nQ";
   }
-  pageContent_ += "\r\n" + background + "\r\n";
+  pageContent_ += "\r\n";
 
   std::string clip;
   if (item.HasClipRect) {
@@ -129,27 +142,36 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
   if (item.TextEffects.TextRise == TgtTextRise::trSuperscript) state += " " + FormatPDFNumber(size / 2) + " Ts";
   if (item.TextEffects.TextRise == TgtTextRise::trSubscript) state += " " + FormatPDFNumber(-size / 2) + " Ts";
 
-  const std::string color = FormatPDFColor(itemFont.Color);
+  if (itemFont.Color != lastColor_ || lastColorText_.empty()) {
+    lastColor_ = itemFont.Color;
+    lastColorText_ = FormatPDFColor(itemFont.Color);
+  }
+  const std::string& color = lastColorText_;
   std::string& ops = pageContent_;  // the operators go straight to the page
   if (font.IsSimple()) {
     const bool scaled = ppi == 96 || item.FromMetafile;
     const double k = scaled ? 1.0 : ppi / 96.0;
-    ops += "\r\n q " + clip + "BT\r\n" + state + "\r\n" + color + " rg\r\n" + F + " " + FormatPDFNumber(size / k) +
-          " Tf\r\n " + FormatPDFNumber(Tc / k) + " Tc 0 Tw\r\n";
+    ops.append("\r\n q ").append(clip).append("BT\r\n").append(state).append("\r\n").append(color);
+    ops.append(" rg\r\n").append(F).append(" ");
+    AppendPDFNumber(ops, size / k);
+    ops += " Tf\r\n ";
+    AppendPDFNumber(ops, Tc / k);
+    ops += " Tc 0 Tw\r\n";
     if (item.Angle % 360 != 0) {
       ops += FormatPDFNumber(cosA) + " " + FormatPDFNumber(sinA) + " " + FormatPDFNumber(-sinA) + " " +
              FormatPDFNumber(cosA) + " " + Point(originX, originY) + " Tm \r\n(" + EscapePDFString(T) + ") Tj";
     } else if (item.FromMetafile && item.CharAdvances.size() >= T.size() && !T.empty()) {
-      ops += Point(originX, originY) + " Td\r\n[";
-      std::string run;
+      AppendPoint(ops, originX, originY);
+      ops += " Td\r\n[(";
       std::size_t column = 0;
       for (std::size_t j = 0; j < T.size(); ++j) {
-        AppendEscaped(run, T[j], column);
+        AppendEscaped(ops, T[j], column);
         const double own = CharAdvance(*measuring.Face, measuring.Font, text[j]);
         const double D = (item.CharAdvances[j] * s - s * own) * -100.0;
         if (D != 0 || j + 1 == T.size()) {
-          ops += "(" + run + ")" + FormatPDFNumber(D);
-          run.clear();
+          ops += ')';
+          AppendPDFNumber(ops, D);
+          if (j + 1 < T.size()) ops += '(';
         }
       }
       ops += " ]TJ ";
