@@ -28,6 +28,7 @@
 
 #include "AppSettings.h"
 #include "DCMemoEdit.h"
+#include "EngineSetup.h"
 #include "Highlighting.h"
 #include "KeyboardState.h"
 #include "MessageHook.h"
@@ -74,6 +75,10 @@ TMainForm::TMainForm(TAppDialogs* dialogs, QStringList arguments, QWidget* paren
                                                          : TMsgIcon::Information;
     dialogs_->MessageBox(request);
   });
+  // An engine asked for its setup dialog shows it over this window; answers go to dialogs_.
+  TgtCustomDocumentEngine::SetSetupDialogProvider([this](TgtCustomDocumentEngine& engine) {
+    return ShowEngineSetupDialog(engine, *dialogs_, this);
+  });
   BuildWindow();
   BuildCommands();
   BuildMenusAndToolbars();
@@ -91,6 +96,7 @@ TMainForm::~TMainForm() {
   DCMemo->SetParser(nullptr);
   DCMemo1->SetParser(nullptr);
   SetMessageHandler(std::move(previousMessageHandler_));
+  TgtCustomDocumentEngine::SetSetupDialogProvider(nullptr);
 }
 
 void TMainForm::BuildWindow() {

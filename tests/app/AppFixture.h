@@ -5,10 +5,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,3 +116,15 @@ inline void ShowActive(TMainForm& window) {
 
 inline const char* const kJavaSource =
     "/* A comment\n   over two lines */\npublic class Foo {\n  int x = 1;\n}\n";
+
+// Runs `work` on the next modal dialog once it is up, then closes it with OK or Cancel. A dialog
+// that refuses OK is cancelled, so a failing test cannot hang in the dialog's event loop.
+inline void AnswerNextDialog(std::function<void(QDialog&)> work, bool ok) {
+  QTimer::singleShot(0, [work = std::move(work), ok] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    work(*dialog);
+    if (ok) dialog->accept();
+    if (dialog->isVisible()) dialog->reject();
+  });
+}

@@ -43,6 +43,7 @@ class TestExport : public QObject {
       openAfterCreate = e.Preferences.OpenAfterCreate;
       e.Preferences.OpenAfterCreate = false;  // the test opens nothing on the desktop
     };
+    AnswerNextDialog([](QDialog&) {}, true);  // the setup dialog
     Run(*w, "ConvertToPDF");
     QCOMPARE(w->PDFEngine.get(), first);
     QVERIFY(openAfterCreate);
