@@ -723,7 +723,9 @@ void TgtMetafileProcessorImpl::CreateFont(const TEmrExtCreateFontIndirectW& r) {
   // Heights are bounded (about 10,000 inches) so that measuring a long string in the font stays
   // far from the int range the font layer computes in.
   constexpr int kMaxFontHeight = 1 << 20;
-  const double points = std::fabs(std::floor(lf.Height * -72.0 / ScreenPPI()));
+  // The nearest whole point: a 10-point font is 13 pixels high at 96 per inch (9.75 points), and
+  // cutting that down would make every item a point smaller than the text it came from.
+  const double points = std::fabs(std::round(lf.Height * -72.0 / ScreenPPI()));
   f.SetSize(static_cast<int>(std::min(points, double{kMaxFontHeight})));
   f.SetHeight(std::clamp(ScaleFontHeight(f.Height()), -kMaxFontHeight, kMaxFontHeight));
   f.Escapement = lf.Escapement;

@@ -1,6 +1,7 @@
 // The document's fonts: found or created for text items while pages are rendered, written with
 // their descriptors, character maps and font programs at the end of the document.
 #include <algorithm>
+#include <future>
 
 #include "Fonts.h"
 #include "TextUtils.h"
@@ -76,6 +77,22 @@ bool TgtCustomPDFEngine::EmbedsFontProgram(const TgtPDFFont& font) const {
 void TgtCustomPDFEngine::WriteFonts() {
   const std::string encoding = PDFFontEncodingName(FontEncoding);
   const bool subsetting = PDFPreferences.EmbedTrueTypeFonts == TgtTTFontEmbedding::etfSubset;
+  // Font programs (subset, then compressed) are made side by side while the dictionaries are
+  // written; each font's task touches only that font.
+  struct TProgram {
+    std::size_t Size = 0;
+    std::string Data;  // compressed as the document's streams are
+  };
+  std::vector<std::future<TProgram>> programs(fonts_.size());
+  for (std::size_t i = 0; i < fonts_.size(); ++i) {
+    if (!EmbedsFontProgram(*fonts_[i])) continue;
+    programs[i] = std::async(std::launch::async, [font = fonts_[i].get(), compression = Compression] {
+      const std::string program = font->Subset ? font->SubsetFontData() : font->FullFontData();
+      TProgram p{program.size(), {}};
+      CompressStream(program, p.Data, compression.Level, compression.Enabled);
+      return p;
+    });
+  }
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     TgtPDFFont& font = *fonts_[i];
     const int index = static_cast<int>(i);
@@ -114,9 +131,9 @@ void TgtCustomPDFEngine::WriteFonts() {
       }
     }
     if (fontFile == 0) continue;
-    const std::string program = font.Subset ? font.SubsetFontData() : font.FullFontData();
+    TProgram program = programs[i].get();
     // /Length1 (the program's own size) is required for an embedded TrueType program, compressed
     // or not.
-    WriteStreamObject(fontFile, program, "/Length1 " + std::to_string(program.size()));
+    WriteStreamObject(fontFile, {}, "/Length1 " + std::to_string(program.Size), false, &program.Data);
   }
 }

@@ -333,9 +333,10 @@ std::string PDFBaseFontName(const TFont& font, const TgtPDFFontNaming& naming) {
   return kPDFStandardFontNames[index];
 }
 
-TgtFontCharacterMap ReadFontCharacterMap(std::string_view fontFile) {
+namespace {
+
+TgtFontCharacterMap CharacterMapOf(const std::optional<std::string>& cmap) {
   TgtFontCharacterMap map;
-  const std::optional<std::string> cmap = Table(fontFile, "cmap");
   if (!cmap) return map;
   const auto count = ReadU16(*cmap, 2);
   if (!count) return map;
@@ -354,9 +355,8 @@ TgtFontCharacterMap ReadFontCharacterMap(std::string_view fontFile) {
   return map;
 }
 
-std::vector<int> ReadFontGlyphWidths(std::string_view fontFile) {
-  const auto head = Table(fontFile, "head"), hhea = Table(fontFile, "hhea"),
-             hmtx = Table(fontFile, "hmtx");
+std::vector<int> GlyphWidthsOf(const std::optional<std::string>& head, const std::optional<std::string>& hhea,
+                               const std::optional<std::string>& hmtx) {
   if (!head || !hhea || !hmtx) return {};
   const auto unitsPerEm = ReadU16(*head, 18);
   const auto numberOfHMetrics = ReadU16(*hhea, 34);
@@ -366,6 +366,16 @@ std::vector<int> ReadFontGlyphWidths(std::string_view fontFile) {
   for (std::size_t g = 0; g < count; ++g)
     widths[g] = ReadU16(*hmtx, 4 * g).value_or(0) * 1000 / *unitsPerEm;
   return widths;
+}
+
+}  // namespace
+
+TgtFontCharacterMap ReadFontCharacterMap(std::string_view fontFile) {
+  return CharacterMapOf(Table(fontFile, "cmap"));
+}
+
+std::vector<int> ReadFontGlyphWidths(std::string_view fontFile) {
+  return GlyphWidthsOf(Table(fontFile, "head"), Table(fontFile, "hhea"), Table(fontFile, "hmtx"));
 }
 
 std::string PDFWidthRuns(const std::vector<int>& glyphWidths) {
@@ -584,9 +594,17 @@ TgtPDFFont::TgtPDFFont(const TFont& font, bool checkCharset, bool subset, int ob
   // the character map and the glyph widths.
   const bool ansiLike = IsAnsiLikeCharset(font_.Charset) && !composite_;
   if ((Info.Kind == 0 && !ansiLike) || Subset) {
-    const std::string file = FullFontData();
-    ReadCharacterMap(file);
-    ReadGlyphWidths(file);
+    // Only the four tables are read: a face of a collection would otherwise be copied whole.
+    auto table = [this](std::string_view tag) -> std::optional<std::string> {
+      if (!face_) return std::nullopt;
+      try {
+        return FontTable(*face_, tag);
+      } catch (const EFontError&) {
+        return std::nullopt;
+      }
+    };
+    SetCharacterMap(CharacterMapOf(table("cmap")));
+    glyphWidths_ = GlyphWidthsOf(table("head"), table("hhea"), table("hmtx"));
   }
   if (Info.Kind == 0 && Subset) usedChars_ = std::make_unique<std::set<int>>();
 }
@@ -654,16 +672,11 @@ void TgtPDFFont::GatherMetrics(bool checkCharset) {
 
 void TgtPDFFont::BuildBaseFontName() { BaseFontName = PDFBaseFontName(font_, naming_); }
 
-void TgtPDFFont::ReadCharacterMap(std::string_view file) {
-  TgtFontCharacterMap map = ReadFontCharacterMap(file);
+void TgtPDFFont::SetCharacterMap(TgtFontCharacterMap map) {
   glyphIds_ = std::move(map.GlyphIds);
   codePoints_ = std::move(map.CodePoints);
   firstIndexOfCode_.clear();
   for (std::size_t i = 0; i < codePoints_.size(); ++i) firstIndexOfCode_.emplace(codePoints_[i], i);
-}
-
-void TgtPDFFont::ReadGlyphWidths(std::string_view file) {
-  glyphWidths_ = ReadFontGlyphWidths(file);
 }
 
 bool TgtPDFFont::Matches(const TFont& font, bool composite) const {

@@ -23,6 +23,7 @@
 #include "Graphics.h"
 
 class TFontFace;
+struct TgtFontCharacterMap;
 
 // Metrics of a PDF font, in 1/1000 em unless noted. Field order and initial values matter: the
 // defaults are what a font that cannot be measured is written with.
@@ -136,8 +137,7 @@ class TgtPDFFont {
  private:
   void GatherMetrics(bool checkCharset);
   void BuildBaseFontName();
-  void ReadCharacterMap(std::string_view file);
-  void ReadGlyphWidths(std::string_view file);
+  void SetCharacterMap(TgtFontCharacterMap map);
 
   TFont font_;
   bool composite_ = false;

@@ -593,7 +593,14 @@ class TReader {
     const int cp = CodePageOfCharset(CurrentFontEntry().Charset, ansiCodePage_);
     std::u16string units = DecodeCodePage(pendingBytes_, cp);
     pendingBytes_.clear();
-    for (char16_t u : units) AppendDecoded(u);
+    // One format for the whole run (looked up at its first shown character): building it per
+    // character would cost more than the text.
+    int format = -1;
+    for (char16_t u : units) {
+      if (Dropped(u)) continue;
+      if (format < 0) format = Intern(CurrentFormat());
+      AppendDecoded(u, format);
+    }
   }
 
   void AppendUnit(char16_t u) {
@@ -602,10 +609,14 @@ class TReader {
     AppendDecoded(u);
   }
 
+  // Control characters other than our own breaks and tabs never enter the text.
+  static bool Dropped(char16_t u) { return u < 0x20 && u != kTab && u != kLineBreak && u != kParagraphEnd; }
+
   void AppendDecoded(char16_t u) {
-    // Control characters other than our own breaks and tabs never enter the text.
-    if (u < 0x20 && u != kTab && u != kLineBreak && u != kParagraphEnd) return;
-    const int format = Intern(CurrentFormat());
+    if (!Dropped(u)) AppendDecoded(u, Intern(CurrentFormat()));
+  }
+
+  void AppendDecoded(char16_t u, int format) {
     const int at = static_cast<int>(content_.Text.size());
     if (content_.Runs.empty() || content_.Runs.back().Format != format)
       content_.Runs.push_back({at, format});

@@ -247,9 +247,27 @@ TEST(MetafileProcessor, FontRecordsBecomeFonts) {
     EXPECT_EQ(f.Style, c.style) << c.weight;
     EXPECT_EQ(f.Charset, c.expectCharset);
     EXPECT_EQ(f.Pitch, c.expectPitch);
-    EXPECT_EQ(f.Size(), 15);  // |floor(-20 * -72 / 96)|
+    EXPECT_EQ(f.Size(), 15);  // |-20 * -72 / 96|
     EXPECT_EQ(f.Height(), -20);
     EXPECT_EQ(texts[0]->Angle, 90);
+  }
+}
+
+TEST(MetafileProcessor, FontSizesRoundToTheNearestPoint) {
+  // The heights GDI gives 8, 9, 10, 11 and 12 points at 96 pixels per inch.
+  const std::pair<int, int> cases[] = {{-11, 8}, {-12, 9}, {-13, 10}, {-15, 11}, {-16, 12}};
+  for (const auto& [height, points] : cases) {
+    TRun run;
+    TEmf emf;
+    TLogFontW lf;
+    lf.Height = height;
+    lf.FaceName = u"Liberation Mono";
+    emf.w.SelectObject(emf.w.CreateFontIndirect(lf));
+    emf << Text(0, 0, u"x");
+    auto texts = Of<TgtTextItem>(run.Process(emf));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->Font.Size(), points) << height;
+    EXPECT_EQ(texts[0]->Font.Height(), height) << height;
   }
 }
 

@@ -238,3 +238,21 @@ TEST(PdfText, DrivePathsLaunchWithTheirTextEscaped) {
   EXPECT_NE(d.file.find("/Type /Action/S /Launch/F (/c/temp/a\\(1\\).txt) /NewWindow true"), std::string::npos)
       << d.file;
 }
+
+TEST(PdfText, RichTextKeepsItsPointSizeAndNeedsNoAdjustments) {
+  // A 10-point line laid out by the rich-text control: the page shows it in 10 points, and the
+  // font's own advances are the layout's, so the TJ array holds one run.
+  TgtPDFEngine e;
+  Prepare(e);
+  e.Compression.Enabled = false;
+  std::ostringstream out;
+  e.Preferences.OutputToUserStream = true;
+  e.UserStream = &out;
+  std::istringstream rtf("{\\rtf1{\\fonttbl{\\f0 Courier New;}}\\f0\\fs20 int x = 1;\\par}");
+  e.BeginDoc();
+  e.RenderRichTextStream(rtf, 0, 25, 25, 750, 800, -1, clWhite);
+  e.EndDoc();
+  const std::string f = out.str();
+  EXPECT_NE(f.find("/F0 10.0000 Tf\r\n 0.0000 Tc 0 Tw\r\n"), std::string::npos) << f;
+  EXPECT_NE(f.find("Td\r\n[(int x = 1;)0.0000 ]TJ "), std::string::npos) << f;
+}
