@@ -676,6 +676,7 @@ void TgtPDFFont::SetCharacterMap(TgtFontCharacterMap map) {
   glyphIds_ = std::move(map.GlyphIds);
   codePoints_ = std::move(map.CodePoints);
   firstIndexOfCode_.clear();
+  firstIndexOfCode_.reserve(codePoints_.size());
   for (std::size_t i = 0; i < codePoints_.size(); ++i) firstIndexOfCode_.emplace(codePoints_[i], i);
 }
 

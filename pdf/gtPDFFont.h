@@ -13,7 +13,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <set>
 #include <string>
@@ -145,7 +145,7 @@ class TgtPDFFont {
   TgtPDFFontNaming naming_;                // what GatherMetrics learnt for BuildBaseFontName
   std::vector<int> glyphIds_, codePoints_;
   std::vector<int> glyphWidths_;
-  std::map<int, std::size_t> firstIndexOfCode_;  // code point -> first index in codePoints_
+  std::unordered_map<int, std::size_t> firstIndexOfCode_;  // code point -> first index in codePoints_
   std::unique_ptr<std::set<int>> usedChars_;
 };
 
