@@ -256,3 +256,31 @@ TEST(PdfText, RichTextKeepsItsPointSizeAndNeedsNoAdjustments) {
   EXPECT_NE(f.find("/F0 10.0000 Tf\r\n 0.0000 Tc 0 Tw\r\n"), std::string::npos) << f;
   EXPECT_NE(f.find("Td\r\n[(int x = 1;)0.0000 ]TJ "), std::string::npos) << f;
 }
+
+TEST(PdfText, ExcludedFontsAreNeitherPrefixedNorEmbedded) {
+  struct Case {
+    TgtTTFontEmbedding mode;
+    std::vector<std::string> excluded;
+    const char* baseFont;
+    bool fontFile;
+  } cases[] = {
+      {TgtTTFontEmbedding::etfSubset, {"courier new"}, "/BaseFont /CourierNew ", false},
+      {TgtTTFontEmbedding::etfSubset, {}, "/BaseFont /WYOIAS+CourierNew ", true},
+      {TgtTTFontEmbedding::etfFull, {}, "/BaseFont /CourierNew ", true},
+      {TgtTTFontEmbedding::etfNone, {}, "/BaseFont /CourierNew ", false},
+  };
+  for (const auto& c : cases) {
+    ProbeEngine e;
+    e.PDFPreferences.EmbedTrueTypeFonts = c.mode;
+    e.SetFontEmbedExcludeList(c.excluded);
+    const Drawn d = Draw(e, {{u"int x;", {0, 0}}});
+    EXPECT_NE(d.file.find(c.baseFont), std::string::npos) << c.baseFont;
+    EXPECT_EQ(d.file.find("/FontFile2 ") != std::string::npos, c.fontFile) << c.baseFont;
+  }
+  // Composite text excluded from embedding keeps its plain name and has no program either.
+  ProbeEngine e;
+  e.SetFontEmbedExcludeList({"Courier New"});
+  const Drawn d = Draw(e, {{u"\u03b1", {0, 0}}});
+  EXPECT_NE(d.file.find("/BaseFont/CourierNew/Encoding/Identity-H"), std::string::npos);
+  EXPECT_EQ(d.file.find("/FontFile2 "), std::string::npos);
+}
