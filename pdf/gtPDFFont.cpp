@@ -804,7 +804,10 @@ std::string TgtPDFFont::CIDFontBody(int descriptor, std::string_view adobeHex,
                   "/FontDescriptor " + ObjectRef(descriptor) + "/CIDSystemInfo\r\n<<\r\n" +
                   "/Registry<" + std::string(adobeHex) + ">/Ordering<" + std::string(identityHex) +
                   ">/Supplement 0\r\n>>\r\n";
-  if (!Info.FixedPitch) s += "/W [" + WidthRuns() + "]";
+  // Every glyph's width, fixed pitch or not: a "monospaced" face may still hold wider glyphs
+  // (CJK faces draw ideographs twice as wide), and a subset font's MaxWidth is the face's
+  // widest advance, not its common one.
+  s += "/W [" + WidthRuns() + "]";
   s += "/DW " + std::to_string(Info.MaxWidth) + "/CIDToGIDMap/Identity";
   return s;
 }

@@ -317,11 +317,12 @@ TEST(PDFFont, CompositeFixedPitchBodies) {
   EXPECT_EQ(font.Type0FontBody(2, 40, 41),
             "/Type/Font/Subtype/Type0/Name/F2/BaseFont/CourierNew/Encoding/Identity-H"
             "/ToUnicode 40 0 R/DescendantFonts [41 0 R]\r\n");
-  // Fixed pitch: no /W, every glyph takes /DW.
+  // Fixed pitch too lists its widths (runs of equal widths stay short).
   EXPECT_EQ(font.CIDFontBody(42, "AAAA", "BBBB"),
             "/Type/Font/Subtype/CIDFontType2/BaseFont/CourierNew/FontDescriptor 42 0 R"
             "/CIDSystemInfo\r\n<<\r\n/Registry<AAAA>/Ordering<BBBB>/Supplement 0\r\n>>\r\n"
-            "/DW 600/CIDToGIDMap/Identity");
+            "/W [" + font.WidthRuns() + "]/DW 600/CIDToGIDMap/Identity");
+  EXPECT_LT(font.WidthRuns().size(), 1000u);
   EXPECT_EQ(font.CIDDescriptorBody(43),
             "/Type/FontDescriptor/FontName/CourierNew/Flags 35/FontBBox [-250 -288 600 792]"
             "/Ascent 792/Descent -288/CapHeight 792/AvgWidth 576/MaxWidth 600/MissingWidth 600"
