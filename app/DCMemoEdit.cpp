@@ -238,7 +238,9 @@ void TDCMemoEdit::ShowReplaceDialog() {
   TFindDialog dialog(this, search_, true);
   const int result = dialog.exec();
   if (result == TFindDialog::kReplaceOne) {
-    if (FindNext()) textCursor().insertText(search_.Replacement);
+    // A match the user has just found (and sees selected) is the one replaced; otherwise the
+    // next one is looked for first.
+    if (SelectionIsMatch() || FindNext()) textCursor().insertText(search_.Replacement);
   } else if (result == TFindDialog::kReplaceAll) {
     QTextCursor undoGroup = textCursor();
     undoGroup.beginEditBlock();  // one undo step for the whole run
@@ -249,6 +251,17 @@ void TDCMemoEdit::ShowReplaceDialog() {
     search_.Backward = backward;
     undoGroup.endEditBlock();
   }
+}
+
+bool TDCMemoEdit::SelectionIsMatch() const {
+  const QTextCursor selection = textCursor();
+  if (search_.Text.isEmpty() || !selection.hasSelection()) return false;
+  QTextDocument::FindFlags flags;
+  if (search_.CaseSensitive) flags |= QTextDocument::FindCaseSensitively;
+  if (search_.WholeWords) flags |= QTextDocument::FindWholeWords;
+  const QTextCursor match = document()->find(search_.Text, selection.selectionStart(), flags);
+  return !match.isNull() && match.selectionStart() == selection.selectionStart() &&
+         match.selectionEnd() == selection.selectionEnd();
 }
 
 bool TDCMemoEdit::FindNext() {

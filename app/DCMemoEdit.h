@@ -49,6 +49,7 @@ class TDCMemoEdit : public QPlainTextEdit {
   void ShowFindDialog();
   void ShowReplaceDialog();
   bool FindNext();  // false when nothing (more) was found
+  bool SelectionIsMatch() const;  // the selection is exactly a match of the current search
   TSearchOptions& Search() { return search_; }
 
   int LineNumberAreaWidth() const;
