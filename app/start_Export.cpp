@@ -74,16 +74,8 @@ void TMainForm::ExportToDocument(const TExportFormatRow& format) {
     engine->EndDoc();
   } catch (...) {
     // The rich text and print.rtf stay until the next export. A document left open would make
-    // the kept engine refuse every later export: it is ended as aborted, which also removes
-    // the files it had begun.
-    if (engine->DocumentOpen()) {
-      engine->AbortRequested = true;
-      try {
-        engine->EndDoc();
-      } catch (...) {
-      }
-      engine->AbortRequested = false;
-    }
+    // the kept engine refuse every later export.
+    AbortDocument(*engine);
     throw;
   }
   RichEdit.Clear();

@@ -75,26 +75,29 @@ std::string FormatPDFColor(TColor color) {
 
 std::string ObjectRef(int n) { return std::to_string(n) + " 0 R"; }
 
+void AppendEscapedPDFChar(std::string& out, char c, std::size_t& column) {
+  switch (c) {
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\t': {
+      const std::size_t next = (column / 8 + 1) * 8;
+      out.append(next - column, ' ');
+      column = next;
+      return;
+    }
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '(': case ')': case '\\': out += '\\'; out += c; break;
+    default: out += c; break;
+  }
+  ++column;
+}
+
 std::string EscapePDFString(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
   std::size_t column = 0;
-  for (char c : text) {
-    switch (c) {
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; ++column; break;
-      case '\r': out += "\\r"; ++column; break;
-      case '(': case ')': case '\\': out += '\\'; out += c; ++column; break;
-      case '\t': {
-        const std::size_t next = (column / 8 + 1) * 8;
-        out.append(next - column, ' ');
-        column = next;
-        break;
-      }
-      default: out += c; ++column; break;
-    }
-  }
+  for (char c : text) AppendEscapedPDFChar(out, c, column);
   return out;
 }
 

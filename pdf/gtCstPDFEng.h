@@ -86,6 +86,8 @@ std::string FormatPDFColor(TColor color);
 std::string ObjectRef(int n);
 // Backslash escapes for \b \n \f \r ( ) \, tabs expanded to the next multiple of eight columns.
 std::string EscapePDFString(std::string_view text);
+// One character of it at a column (which it advances), for writers that split a string.
+void AppendEscapedPDFChar(std::string& out, char c, std::size_t& column);
 // FE FF + the text as UTF-16 big-endian bytes (not yet encrypted nor hex-encoded).
 std::string UTF16BEWithMark(std::u16string_view text);
 
@@ -223,7 +225,9 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   };
   const TMeasuringFace& MeasuringFace(const TFont& font);
   int MeasureWidth(const TMeasuringFace& face, std::u16string_view text) const;
-  void WriteLinks(const TMeasuringFace& measuring, const std::u16string& text, double x, double top, double bottom);
+  // narrow: the text with one Windows-1252 byte per UTF-16 unit, as the link scanner reads it.
+  void WriteLinks(const TMeasuringFace& measuring, const std::u16string& text, const std::string& narrow, double x,
+                  double top, double bottom);
 
   std::vector<std::string> fontEmbedExcludeList_;
 

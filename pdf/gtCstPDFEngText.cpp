@@ -1,6 +1,7 @@
 // Text items as page content: background, clip, text state, the text itself (simple fonts with
 // per-character adjustments, composite fonts as glyph codes), underline and strike-out, and the
 // link annotations of web addresses, mail addresses and drive paths found in the text.
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <numbers>
@@ -13,32 +14,16 @@
 
 namespace {
 
-std::string Point(double x, double y) { return FormatPDFNumber(x) + " " + FormatPDFNumber(y); }
-
 void AppendPoint(std::string& out, double x, double y) {
   AppendPDFNumber(out, x);
   out += ' ';
   AppendPDFNumber(out, y);
 }
 
-// Appends the escaped form of one character of a string at a column, as EscapePDFString writes
-// it (tabs expand to the next stop).
-void AppendEscaped(std::string& out, char c, std::size_t& column) {
-  switch (c) {
-    case '\t': {
-      const std::size_t next = (column / 8 + 1) * 8;
-      out.append(next - column, ' ');
-      column = next;
-      return;
-    }
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    case '\n': out += "\\n"; break;
-    case '\r': out += "\\r"; break;
-    case '(': case ')': case '\\': out += '\\'; out += c; break;
-    default: out += c; break;
-  }
-  ++column;
+std::string Point(double x, double y) {
+  std::string s;
+  AppendPoint(s, x, y);
+  return s;
 }
 
 // Whether a line may hold a link at all: every address the scanner finds has one of these.
@@ -87,7 +72,13 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
   const double s = 72.0 / ppi;
   const double size = itemFont.Size();
   const TMeasuringFace& measuring = MeasuringFace(itemFont);
-  const TgtTextSize extent{MeasureWidth(measuring, text), measuring.Height};
+  // The font's own advance of each character: their sum is the text's width, and the TJ array
+  // compares them with the item's advances.
+  const std::vector<int> ownAdvances = CharAdvances(*measuring.Face, measuring.Font, text);
+  long long ownWidth = 0;
+  for (int a : ownAdvances) ownWidth += a;
+  const TgtTextSize extent{text.empty() ? 1 : static_cast<int>(std::clamp(ownWidth, -(1LL << 30), 1LL << 30)),
+                           measuring.Height};
 
   // Character spacing spreads the difference between the measured width and the widths the
   // reader will use over the characters.
@@ -165,9 +156,8 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
       ops += " Td\r\n[(";
       std::size_t column = 0;
       for (std::size_t j = 0; j < T.size(); ++j) {
-        AppendEscaped(ops, T[j], column);
-        const double own = CharAdvance(*measuring.Face, measuring.Font, text[j]);
-        const double D = (item.CharAdvances[j] * s - s * own) * -100.0;
+        AppendEscapedPDFChar(ops, T[j], column);
+        const double D = (item.CharAdvances[j] * s - s * ownAdvances[j]) * -100.0;
         if (D != 0 || j + 1 == T.size()) {
           ops += ')';
           AppendPDFNumber(ops, D);
@@ -204,13 +194,11 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
     decoration(font.Info.StrikeOutSize, font.Info.StrikeOutPosition);
   pageContent_ += "\r\n";
 
-  if (Preferences.ActiveHyperLinks && item.Angle % 360 == 0 && MayHoldLink(text)) WriteLinks(measuring, text, X, top, c2y);
+  if (Preferences.ActiveHyperLinks && item.Angle % 360 == 0 && MayHoldLink(text)) WriteLinks(measuring, text, T, X, top, c2y);
 }
 
-void TgtCustomPDFEngine::WriteLinks(const TMeasuringFace& measuring, const std::u16string& text, double x,
-                                    double top, double bottom) {
-  std::string narrow;  // one byte per UTF-16 unit, so positions are shared
-  Utf16ToCp1252Exact(text, narrow);
+void TgtCustomPDFEngine::WriteLinks(const TMeasuringFace& measuring, const std::u16string& text,
+                                    const std::string& narrow, double x, double top, double bottom) {
   const double s = 72.0 / ScreenPPI();
   std::size_t scanned = 0;  // units before the next search
   double left = x;

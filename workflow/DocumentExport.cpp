@@ -20,6 +20,16 @@ TDocumentExportOptions ReadDocumentExportOptions() {
   return o;
 }
 
+void AbortDocument(TgtCustomDocumentEngine& engine) noexcept {
+  if (!engine.DocumentOpen()) return;
+  engine.AbortRequested = true;
+  try {
+    engine.EndDoc();  // a failing end removes the files too
+  } catch (...) {
+  }
+  engine.AbortRequested = false;
+}
+
 std::vector<std::string> ExportSourceToEngine(TSyntaxParser& parser, const std::string& source,
                                               TgtCustomDocumentEngine& engine, const std::string& fileName,
                                               const TDocumentExportOptions& options) {
@@ -41,15 +51,7 @@ std::vector<std::string> ExportSourceToEngine(TSyntaxParser& parser, const std::
                           clWhite);
     engine.EndDoc();
   } catch (...) {
-    // Ending an aborted document removes what it had written; a failing end does the same.
-    if (engine.DocumentOpen()) {
-      engine.AbortRequested = true;
-      try {
-        engine.EndDoc();
-      } catch (...) {
-      }
-      engine.AbortRequested = false;
-    }
+    AbortDocument(engine);
     throw;
   }
   return engine.LastOutputFiles();

@@ -22,6 +22,10 @@ TDocumentExportOptions ReadDocumentExportOptions();
 constexpr double kExportTextLeft = 25;
 constexpr double kExportTextTop = 25;
 
+// Ends a document that failed half-way as aborted, which removes the files it had begun and
+// leaves the engine ready for the next document. Nothing happens when no document is open.
+void AbortDocument(TgtCustomDocumentEngine& engine) noexcept;
+
 // Highlights a source file and renders it into the engine as one document named `fileName`
 // (the engine replaces its extension): BeginDoc, the rich text from (25, 25) to the options'
 // width and height, EndDoc. Sets the engine's preferences from the options. The engine's
