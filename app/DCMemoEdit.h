@@ -48,7 +48,7 @@ class TDCMemoEdit : public QPlainTextEdit {
   // The editor's own search: a dialog, then the same search again with Find Next.
   void ShowFindDialog();
   void ShowReplaceDialog();
-  bool FindNext();  // false when nothing (more) was found
+  bool FindNext();                // false when nothing (more) was found
   bool SelectionIsMatch() const;  // the selection is exactly a match of the current search
   TSearchOptions& Search() { return search_; }
 

@@ -1,7 +1,8 @@
 // Whole-process conversion of a Java file of about 6000 lines: quillmark-cli to HTML (with and
 // without the tidier), RTF and PDF, next to the peers highlight, enscript and pygmentize on the
-// same file (for PDF: enscript's PostScript through ghostscript's ps2pdf). Each benchmark starts the program and waits for it; the medians of the repetitions are
-// what to compare. Peers that are not installed are skipped.
+// same file (for PDF: enscript's PostScript through ghostscript's ps2pdf). Each benchmark starts
+// the program and waits for it; the medians of the repetitions are what to compare. Peers that are
+// not installed are skipped.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -51,7 +52,8 @@ int Run(const std::vector<std::string>& argv) {
   args.push_back(nullptr);
   pid_t pid = 0;
   int status = -1;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) waitpid(pid, &status, 0);
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0)
+    waitpid(pid, &status, 0);
   posix_spawn_file_actions_destroy(&actions);
   return status;
 }
@@ -86,25 +88,39 @@ const std::string kCli = AppFolder() + "quillmark-cli";
 
 }  // namespace
 
-#define QM_BENCH(name, ...)                                                        \
-  BENCHMARK_CAPTURE(BM_Command, name, std::vector<std::string>{__VA_ARGS__})     \
-      ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)              \
-      ->ReportAggregatesOnly(true)->Iterations(1)
+#define QM_BENCH(name, ...)                                                  \
+  BENCHMARK_CAPTURE(BM_Command, name, std::vector<std::string>{__VA_ARGS__}) \
+      ->Unit(benchmark::kMillisecond)                                        \
+      ->UseRealTime()                                                        \
+      ->Repetitions(9)                                                       \
+      ->ReportAggregatesOnly(true)                                           \
+      ->Iterations(1)
 
 QM_BENCH(quillmark_html_no_tidy, kCli, "convert", "--to", "html", "--no-tidy", "{dir}/Big.java");
 QM_BENCH(quillmark_html_tidied, kCli, "convert", "--to", "html", "{dir}/Big.java");
 QM_BENCH(quillmark_rtf, kCli, "convert", "--to", "rtf", "{dir}/Big.java");
 QM_BENCH(quillmark_pdf, kCli, "convert", "--to", "pdf", "{dir}/Big.java");
-QM_BENCH(quillmark_pdf_subset_fonts, kCli, "convert", "--to", "pdf", "--embed-fonts", "subset", "{dir}/Big.java");
+QM_BENCH(quillmark_pdf_subset_fonts, kCli, "convert", "--to", "pdf", "--embed-fonts", "subset",
+         "{dir}/Big.java");
 BENCHMARK_CAPTURE(BM_Pipeline, enscript_ps2pdf, std::vector<std::string>{"enscript", "ps2pdf"},
                   "enscript -q -Ejava --color -o - {dir}/Big.java | ps2pdf - {dir}/e.pdf")
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
-QM_BENCH(highlight_html, "highlight", "-S", "java", "-O", "html", "-i", "{dir}/Big.java", "-o", "{dir}/h.html");
-QM_BENCH(highlight_rtf, "highlight", "-S", "java", "-O", "rtf", "-i", "{dir}/Big.java", "-o", "{dir}/h.rtf");
-QM_BENCH(enscript_html, "enscript", "-q", "-Ejava", "--color", "-w", "html", "-o", "{dir}/e.html", "{dir}/Big.java");
-QM_BENCH(enscript_rtf, "enscript", "-q", "-Ejava", "--color", "-w", "rtf", "-o", "{dir}/e.rtf", "{dir}/Big.java");
-QM_BENCH(pygmentize_html, "/usr/bin/pygmentize", "-l", "java", "-f", "html", "-o", "{dir}/p.html", "{dir}/Big.java");
-QM_BENCH(pygmentize_rtf, "/usr/bin/pygmentize", "-l", "java", "-f", "rtf", "-o", "{dir}/p.rtf", "{dir}/Big.java");
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Iterations(1);
+QM_BENCH(highlight_html, "highlight", "-S", "java", "-O", "html", "-i", "{dir}/Big.java", "-o",
+         "{dir}/h.html");
+QM_BENCH(highlight_rtf, "highlight", "-S", "java", "-O", "rtf", "-i", "{dir}/Big.java", "-o",
+         "{dir}/h.rtf");
+QM_BENCH(enscript_html, "enscript", "-q", "-Ejava", "--color", "-w", "html", "-o", "{dir}/e.html",
+         "{dir}/Big.java");
+QM_BENCH(enscript_rtf, "enscript", "-q", "-Ejava", "--color", "-w", "rtf", "-o", "{dir}/e.rtf",
+         "{dir}/Big.java");
+QM_BENCH(pygmentize_html, "/usr/bin/pygmentize", "-l", "java", "-f", "html", "-o", "{dir}/p.html",
+         "{dir}/Big.java");
+QM_BENCH(pygmentize_rtf, "/usr/bin/pygmentize", "-l", "java", "-f", "rtf", "-o", "{dir}/p.rtf",
+         "{dir}/Big.java");
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

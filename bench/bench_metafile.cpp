@@ -34,9 +34,11 @@ TMetafile CodePage() {
       lf.Italic = i == 2 ? 1 : 0;
       fonts[i] = canvas.CreateFontIndirect(lf);
     }
-    const std::u16string runs[] = {u"    ", u"public", u" ", u"static", u" void ", u"main", u"(String[] args) {",
-                                   u" // a comment"};
-    const std::uint32_t colours[] = {0x000000, 0x800000, 0x000000, 0x800000, 0x000000, 0x008000, 0x000000, 0x808080};
+    const std::u16string runs[] = {
+        u"    ",         u"public", u" ", u"static", u" void ", u"main", u"(String[] args) {",
+        u" // a comment"};
+    const std::uint32_t colours[] = {0x000000, 0x800000, 0x000000, 0x800000,
+                                     0x000000, 0x008000, 0x000000, 0x808080};
     canvas.SetBkMode(1);
     for (int line = 0; line < 80; ++line) {
       int x = 96;
@@ -72,7 +74,8 @@ void BM_ProcessCodePage(benchmark::State& state) {
     TgtMetafileProcessor(engine, true).Process(page, 0, 0);
     items += static_cast<std::int64_t>(engine.CurrentItems().size());
   }
-  state.counters["items"] = benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsRate);
+  state.counters["items"] =
+      benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ProcessCodePage)->Unit(benchmark::kMicrosecond);
 

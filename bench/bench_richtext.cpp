@@ -11,7 +11,8 @@
 namespace {
 
 std::string SixThousandLinesRtf() {
-  const std::string one = ReadSourceFile(std::string(QUILLMARK_SOURCE_DIR) + "/tests/fixtures/java/LedgerService.java");
+  const std::string one =
+      ReadSourceFile(std::string(QUILLMARK_SOURCE_DIR) + "/tests/fixtures/java/LedgerService.java");
   std::string text;
   for (int i = 0; i < 8; ++i) text += one;  // 8 x 762 lines
   TSyntaxParser parser;
@@ -39,7 +40,8 @@ void BM_LayOutPages(benchmark::State& state) {
     } while (next != -1 && next < length - 1);
     edit.ReleaseFormatting();
   }
-  state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
+  state.counters["pages_per_s"] =
+      benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
   state.counters["pages"] = static_cast<double>(pages) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LayOutPages)->Unit(benchmark::kMillisecond);

@@ -10,7 +10,8 @@ namespace {
 
 // The bundled example repeated to at least 6000 lines.
 std::string SixThousandLines() {
-  const std::string one = ReadSourceFile(std::string(QUILLMARK_SOURCE_DIR) + "/data/examples/Example.java");
+  const std::string one =
+      ReadSourceFile(std::string(QUILLMARK_SOURCE_DIR) + "/data/examples/Example.java");
   const std::size_t linesInOne = SplitLines(one).size();
   std::string text;
   for (std::size_t lines = 0; lines < 6000; lines += linesInOne) text += one;

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <stdexcept>
 #include <filesystem>
+#include <stdexcept>
 
 #include "AppFolder.h"
 #include "Commands.h"
@@ -59,7 +59,8 @@ constexpr Format kFormats[] = {
 // The name the PDF engine writes for a chosen name: its extension replaced by ".pdf".
 std::string PdfTargetName(const std::string& chosen) {
   const std::filesystem::path p(chosen);
-  return p.has_extension() ? std::filesystem::path(p).replace_extension(".pdf").string() : chosen + ".pdf";
+  return p.has_extension() ? std::filesystem::path(p).replace_extension(".pdf").string()
+                           : chosen + ".pdf";
 }
 
 // The format the desktop program's Convert command would pick.
@@ -224,7 +225,8 @@ int RunConvertCommand(const std::vector<std::string>& args) {
         written.insert(written.end(), made.begin(), made.end());
         continue;
       }
-      ExportSourceFile(parser, source, target, format->kind == Kind::Html ? TExportFormat::Html : TExportFormat::Rtf);
+      ExportSourceFile(parser, source, target,
+                       format->kind == Kind::Html ? TExportFormat::Html : TExportFormat::Rtf);
       written.push_back(target);
     } catch (const std::exception& e) {
       ReportError(e.what());

@@ -33,10 +33,14 @@ TgtUserPermissions ParsePermissions(const std::string& list) {
     const char* text;
     TgtUserPermissionsType permission;
   };
-  static constexpr Name kNames[] = {
-      {"print", AllowPrint},         {"modify", AllowModify},         {"copy", AllowCopy},
-      {"annotate", AllowAnnotation}, {"fill-forms", AllowFormFill},   {"accessibility", AllowAccessibility},
-      {"assemble", AllowDocAssembly}, {"print-high", AllowHighResPrint}};
+  static constexpr Name kNames[] = {{"print", AllowPrint},
+                                    {"modify", AllowModify},
+                                    {"copy", AllowCopy},
+                                    {"annotate", AllowAnnotation},
+                                    {"fill-forms", AllowFormFill},
+                                    {"accessibility", AllowAccessibility},
+                                    {"assemble", AllowDocAssembly},
+                                    {"print-high", AllowHighResPrint}};
   const std::string l = LowerCase(Trim(list));
   if (l == "all") return TgtUserPermissions::All();
   TgtUserPermissions p = TgtUserPermissions::None();
@@ -44,7 +48,8 @@ TgtUserPermissions ParsePermissions(const std::string& list) {
   std::size_t start = 0;
   while (start <= l.size()) {
     const auto comma = l.find(',', start);
-    const std::string word = Trim(l.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    const std::string word =
+        Trim(l.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     bool known = false;
     for (const auto& n : kNames)
       if (word == n.text) {
@@ -62,7 +67,8 @@ std::string ReadPassword(const std::string& source, const char* which) {
   if (source.rfind("env:", 0) == 0) {
     const char* v = std::getenv(source.c_str() + 4);
     if (v == nullptr)
-      throw std::runtime_error(std::string("the ") + which + " password variable " + source.substr(4) + " is not set");
+      throw std::runtime_error(std::string("the ") + which + " password variable " +
+                               source.substr(4) + " is not set");
     return v;
   }
   // file:PATH: its first line, without the line end.
@@ -79,21 +85,32 @@ bool TakePdfOption(const std::vector<std::string>& args, std::size_t& i, TPdfCli
   if (a == "--compression") {
     const std::string v = LowerCase(Value(args, i));
     o.NoCompression = v == "none";
-    if (v == "fastest") o.Compression = TgtCompressionLevel::clFastest;
-    else if (v == "normal") o.Compression = TgtCompressionLevel::clNormal;
-    else if (v == "maximum") o.Compression = TgtCompressionLevel::clMaxCompress;
-    else if (v != "none") throw std::invalid_argument("--compression takes none, fastest, normal or maximum");
+    if (v == "fastest")
+      o.Compression = TgtCompressionLevel::clFastest;
+    else if (v == "normal")
+      o.Compression = TgtCompressionLevel::clNormal;
+    else if (v == "maximum")
+      o.Compression = TgtCompressionLevel::clMaxCompress;
+    else if (v != "none")
+      throw std::invalid_argument("--compression takes none, fastest, normal or maximum");
   } else if (a == "--embed-fonts") {
     const std::string v = LowerCase(Value(args, i));
-    if (v == "none") o.Embedding = TgtTTFontEmbedding::etfNone;
-    else if (v == "full") o.Embedding = TgtTTFontEmbedding::etfFull;
-    else if (v == "subset") o.Embedding = TgtTTFontEmbedding::etfSubset;
-    else throw std::invalid_argument("--embed-fonts takes none, full or subset");
+    if (v == "none")
+      o.Embedding = TgtTTFontEmbedding::etfNone;
+    else if (v == "full")
+      o.Embedding = TgtTTFontEmbedding::etfFull;
+    else if (v == "subset")
+      o.Embedding = TgtTTFontEmbedding::etfSubset;
+    else
+      throw std::invalid_argument("--embed-fonts takes none, full or subset");
   } else if (a == "--encrypt") {
     const std::string& v = Value(args, i);
-    if (v == "40") o.Encryption = TgtEncryptionLevel::el40bit;
-    else if (v == "128") o.Encryption = TgtEncryptionLevel::el128bit;
-    else throw std::invalid_argument("--encrypt takes 40 or 128");
+    if (v == "40")
+      o.Encryption = TgtEncryptionLevel::el40bit;
+    else if (v == "128")
+      o.Encryption = TgtEncryptionLevel::el128bit;
+    else
+      throw std::invalid_argument("--encrypt takes 40 or 128");
   } else if (a == "--permissions") {
     o.Permissions = ParsePermissions(Value(args, i));
   } else if (a == "--owner-password-env" || a == "--user-password-env") {
@@ -110,7 +127,8 @@ void PreparePdfOptions(TPdfCliOptions& o) {
   const bool passwords = !o.OwnerPasswordSource.empty() || !o.UserPasswordSource.empty();
   if (!o.Encryption && (passwords || o.Permissions))
     throw std::invalid_argument("passwords and permissions need --encrypt 40 or --encrypt 128");
-  if (!o.OwnerPasswordSource.empty()) o.OwnerPassword = ReadPassword(o.OwnerPasswordSource, "owner");
+  if (!o.OwnerPasswordSource.empty())
+    o.OwnerPassword = ReadPassword(o.OwnerPasswordSource, "owner");
   if (!o.UserPasswordSource.empty()) o.UserPassword = ReadPassword(o.UserPasswordSource, "user");
 }
 

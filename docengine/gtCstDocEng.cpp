@@ -236,12 +236,14 @@ void TgtCustomDocumentEngine::ConvertMetafile(const TMetafile& metafile, double 
   if (metafile.Empty()) return;
   TgtMetafileProcessor processor(*this, true);
   const int ppi = ScreenPPI();
-  if (!(capabilities_ & capNoReplayAtInputRes) && (InputXRes != ppi || InputYRes != ppi) && InputXRes > 0 &&
-      InputYRes > 0) {
+  if (!(capabilities_ & capNoReplayAtInputRes) && (InputXRes != ppi || InputYRes != ppi) &&
+      InputXRes > 0 && InputYRes > 0) {
     // Drawn at the input resolution: play it into a page of the screen's resolution first.
-    const double sx = static_cast<double>(ppi) / InputXRes, sy = static_cast<double>(ppi) / InputYRes;
-    const TMetafile copy = ReplayMetafileScaled(metafile, static_cast<int>(std::lround(page_.WidthPx() * sx)),
-                                                static_cast<int>(std::lround(page_.HeightPx() * sy)), sx, sy);
+    const double sx = static_cast<double>(ppi) / InputXRes,
+                 sy = static_cast<double>(ppi) / InputYRes;
+    const TMetafile copy =
+        ReplayMetafileScaled(metafile, static_cast<int>(std::lround(page_.WidthPx() * sx)),
+                             static_cast<int>(std::lround(page_.HeightPx() * sy)), sx, sy);
     processor.Process(copy, x + left_, y + top_);
     return;
   }
@@ -405,20 +407,23 @@ void TgtCustomDocumentEngine::RenderItem(TgtDocumentItem& item) {
     const TBrush* brush = shape->Brush.get();
     switch (shape->ShapeType) {
       case stLine: return RenderLine(shape->Pen, at(0).X, at(0).Y, at(1).X, at(1).Y);
-      case stRectangle: return RenderRectangle(shape->Pen, brush, at(0).X, at(0).Y, at(1).X, at(1).Y);
+      case stRectangle:
+        return RenderRectangle(shape->Pen, brush, at(0).X, at(0).Y, at(1).X, at(1).Y);
       case stRoundRect:
-        return RenderRoundRect(shape->Pen, brush, at(0).X, at(0).Y, at(1).X, at(1).Y, at(2).X, at(2).Y);
+        return RenderRoundRect(shape->Pen, brush, at(0).X, at(0).Y, at(1).X, at(1).Y, at(2).X,
+                               at(2).Y);
       case stEllipse: return RenderEllipse(shape->Pen, brush, at(0).X, at(0).Y, at(1).X, at(1).Y);
       case stPolygon: return RenderPolygon(p, shape->PointCount, brush, shape->Pen, true);
       case stPolyline: return RenderPolygon(p, shape->PointCount, brush, shape->Pen, false);
       case stArc:
-        return RenderArc(shape->Pen, at(0).X, at(0).Y, at(1).X, at(1).Y, at(2).X, at(2).Y, at(3).X, at(3).Y);
-      case stChord:
-        return RenderChord(shape->Pen, brush, at(0).X, at(0).Y, at(1).X, at(1).Y, at(2).X, at(2).Y, at(3).X,
-                           at(3).Y);
-      case stPie:
-        return RenderPie(shape->Pen, brush, at(0).X, at(0).Y, at(1).X, at(1).Y, at(2).X, at(2).Y, at(3).X,
+        return RenderArc(shape->Pen, at(0).X, at(0).Y, at(1).X, at(1).Y, at(2).X, at(2).Y, at(3).X,
                          at(3).Y);
+      case stChord:
+        return RenderChord(shape->Pen, brush, at(0).X, at(0).Y, at(1).X, at(1).Y, at(2).X, at(2).Y,
+                           at(3).X, at(3).Y);
+      case stPie:
+        return RenderPie(shape->Pen, brush, at(0).X, at(0).Y, at(1).X, at(1).Y, at(2).X, at(2).Y,
+                         at(3).X, at(3).Y);
       case stPolyBezier: return RenderPolyBezier(p, shape->PointCount, shape->Pen);
       default: return;
     }

@@ -54,7 +54,8 @@ struct TgtEngineState {
 
 // A copy of a metafile whose every record is drawn through a scaling (sx, sy), on a page of the
 // given size: what playing the metafile into a smaller or larger metafile records.
-TMetafile ReplayMetafileScaled(const TMetafile& source, int widthPx, int heightPx, double sx, double sy);
+TMetafile ReplayMetafileScaled(const TMetafile& source, int widthPx, int heightPx, double sx,
+                               double sy);
 
 // True when the page passes a list such as "1,3,5-12" (empty: every page).
 bool PageInRange(const std::string& pagesToRender, int page);
@@ -152,13 +153,15 @@ class TgtCustomDocumentEngine {
   virtual void DrawImageIndex(const TgtRectD& rect, int index);
   virtual void Line(double x1, double y1, double x2, double y2);
   virtual void Rectangle(bool filled, double x1, double y1, double x2, double y2);
-  virtual void RoundRect(bool filled, double x1, double y1, double x2, double y2, double x3, double y3);
+  virtual void RoundRect(bool filled, double x1, double y1, double x2, double y2, double x3,
+                         double y3);
   virtual void Ellipse(bool filled, double x1, double y1, double x2, double y2);
   virtual void Polygon(const TgtPoints& points, int count, bool filled);
   virtual void Polyline(const TgtPoints& points, int count);
-  virtual void Arc(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
-  virtual void Pie(bool filled, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+  virtual void Arc(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                    double y4);
+  virtual void Pie(bool filled, double x1, double y1, double x2, double y2, double x3, double y3,
+                   double x4, double y4);
   virtual void Chord(bool filled, double x1, double y1, double x2, double y2, double x3, double y3,
                      double x4, double y4);
   virtual void PolyBezier(const TgtPoints& points, int count);
@@ -179,11 +182,12 @@ class TgtCustomDocumentEngine {
   // Lays the control's text from startPos (to endPos, -1 for the end) out into the text area
   // (left, top, right, bottom in MeasurementUnit, page coordinates), one page per format call,
   // starting a new page while text is left. A backColor other than white fills the area first.
-  virtual void RenderRichText(TRichEdit& control, int startPos, double left, double top, double right,
-                              double bottom, int endPos, TColor backColor);
+  virtual void RenderRichText(TRichEdit& control, int startPos, double left, double top,
+                              double right, double bottom, int endPos, TColor backColor);
   // The same for an RTF file or stream, loaded into a control of its own.
-  virtual void RenderRichTextFile(const std::string& fileName, int startPos, double left, double top,
-                                  double right, double bottom, int endPos, TColor backColor);
+  virtual void RenderRichTextFile(const std::string& fileName, int startPos, double left,
+                                  double top, double right, double bottom, int endPos,
+                                  TColor backColor);
   virtual void RenderRichTextStream(std::istream& stream, int startPos, double left, double top,
                                     double right, double bottom, int endPos, TColor backColor);
 
@@ -239,19 +243,21 @@ class TgtCustomDocumentEngine {
   virtual void RenderPolyDraw(TgtPolyDrawItem&) {}
   // Shapes; the base rasterises them into RenderShapeBitmap.
   virtual void RenderLine(const TPen& pen, double x1, double y1, double x2, double y2);
-  virtual void RenderRectangle(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2);
-  virtual void RenderRoundRect(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2,
-                               double cornerWidth, double cornerHeight);
-  virtual void RenderEllipse(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2);
-  virtual void RenderPolygon(const TgtPoints& points, int count, const TBrush* brush, const TPen& pen,
-                             bool isPolygon);
+  virtual void RenderRectangle(const TPen& pen, const TBrush* brush, double x1, double y1,
+                               double x2, double y2);
+  virtual void RenderRoundRect(const TPen& pen, const TBrush* brush, double x1, double y1,
+                               double x2, double y2, double cornerWidth, double cornerHeight);
+  virtual void RenderEllipse(const TPen& pen, const TBrush* brush, double x1, double y1, double x2,
+                             double y2);
+  virtual void RenderPolygon(const TgtPoints& points, int count, const TBrush* brush,
+                             const TPen& pen, bool isPolygon);
   virtual void RenderPolyShape(TgtPolyShapeItem& item, bool isPolygon);
-  virtual void RenderArc(const TPen& pen, double x1, double y1, double x2, double y2, double xs, double ys,
-                         double xe, double ye);
-  virtual void RenderPie(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2,
-                         double xs, double ys, double xe, double ye);
-  virtual void RenderChord(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2,
-                           double xs, double ys, double xe, double ye);
+  virtual void RenderArc(const TPen& pen, double x1, double y1, double x2, double y2, double xs,
+                         double ys, double xe, double ye);
+  virtual void RenderPie(const TPen& pen, const TBrush* brush, double x1, double y1, double x2,
+                         double y2, double xs, double ys, double xe, double ye);
+  virtual void RenderChord(const TPen& pen, const TBrush* brush, double x1, double y1, double x2,
+                           double y2, double xs, double ys, double xe, double ye);
   virtual void RenderPolyBezier(const TgtPoints& points, int count, const TPen& pen);
   virtual void RenderShapeBitmap(const TBitmap&, double, double) {}
   virtual void RenderPageBorder();
@@ -277,8 +283,8 @@ class TgtCustomDocumentEngine {
 
  private:
   template <typename DrawPath>
-  void RasteriseShape(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2,
-                      DrawPath drawPath);
+  void RasteriseShape(const TPen& pen, const TBrush* brush, double x1, double y1, double x2,
+                      double y2, DrawPath drawPath);
 
  protected:
   bool separateTextList_ = false;

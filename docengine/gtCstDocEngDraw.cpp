@@ -25,8 +25,8 @@ bool TgtCustomDocumentEngine::Allowed(std::uint16_t capability, std::uint8_t kin
   return open_ && (capabilities_ & capability) && (ItemsToRender & kind);
 }
 
-std::unique_ptr<TgtTextItem> TgtCustomDocumentEngine::MakeTextItem(const std::u16string& text, double x,
-                                                                   double y) {
+std::unique_ptr<TgtTextItem> TgtCustomDocumentEngine::MakeTextItem(const std::u16string& text,
+                                                                   double x, double y) {
   auto item = std::make_unique<TgtTextItem>();
   item->X = x;
   item->Y = y;
@@ -68,10 +68,14 @@ void TgtCustomDocumentEngine::TextOutFormatted(double x, double y, const std::u1
       if (letter + 1 < text.size() && text[letter + 1] == u'>') {
         std::optional<TFontStyle> style;
         switch (text[letter]) {
-          case u'b': case u'B': style = TFontStyle::fsBold; break;
-          case u'i': case u'I': style = TFontStyle::fsItalic; break;
-          case u'u': case u'U': style = TFontStyle::fsUnderline; break;
-          case u's': case u'S': style = TFontStyle::fsStrikeOut; break;
+          case u'b':
+          case u'B': style = TFontStyle::fsBold; break;
+          case u'i':
+          case u'I': style = TFontStyle::fsItalic; break;
+          case u'u':
+          case u'U': style = TFontStyle::fsUnderline; break;
+          case u's':
+          case u'S': style = TFontStyle::fsStrikeOut; break;
           default: break;
         }
         if (style) {
@@ -91,7 +95,8 @@ void TgtCustomDocumentEngine::TextOutFormatted(double x, double y, const std::u1
   Font = saved;
 }
 
-void TgtCustomDocumentEngine::TextOutRotatedChars(const std::u16string& text, bool forward, double x, double y) {
+void TgtCustomDocumentEngine::TextOutRotatedChars(const std::u16string& text, bool forward,
+                                                  double x, double y) {
   if (!Allowed(capText, irText)) return;
   double px = ToPixelsX(x), py = ToPixelsY(y);
   const double theta = angle_ * M_PI / 180;
@@ -104,18 +109,20 @@ void TgtCustomDocumentEngine::TextOutRotatedChars(const std::u16string& text, bo
   }
 }
 
-void TgtCustomDocumentEngine::TextRect(const TgtRectD& rect, const std::u16string& text, double x, double y) {
+void TgtCustomDocumentEngine::TextRect(const TgtRectD& rect, const std::u16string& text, double x,
+                                       double y) {
   if (!Allowed(capText, irText)) return;
   const double px = ToPixelsX(x), py = ToPixelsY(y);
   if (!InArea(px, py)) return;
   auto item = MakeTextItem(text, px, py);
   item->HasClipRect = true;
-  item->ClipRect = {ToPixelsX(rect.Left), ToPixelsY(rect.Top), ToPixelsX(rect.Right), ToPixelsY(rect.Bottom)};
+  item->ClipRect = {ToPixelsX(rect.Left), ToPixelsY(rect.Top), ToPixelsX(rect.Right),
+                    ToPixelsY(rect.Bottom)};
   CurrentTextItems().push_back(std::move(item));
 }
 
-void TgtCustomDocumentEngine::TextBox(const TgtRectD& rect, const std::u16string& text, int horizontalAlignment,
-                                      int verticalAlignment) {
+void TgtCustomDocumentEngine::TextBox(const TgtRectD& rect, const std::u16string& text,
+                                      int horizontalAlignment, int verticalAlignment) {
   if (!Allowed(capText, irText)) return;
   const double l = ToPixelsX(rect.Left), t = ToPixelsY(rect.Top);
   if (!InArea(l, t)) return;
@@ -173,7 +180,8 @@ void TgtCustomDocumentEngine::DrawImage(const TBitmap& graphic, double x, double
   const double scale = ScreenPPI() / 96.0;
   const double unit = factor_ != 1 ? factor_ : static_cast<double>(ScreenPPI()) / InputXRes;
   const double unitY = factor_ != 1 ? factor_ : static_cast<double>(ScreenPPI()) / InputYRes;
-  DrawImageRect({x, y, x + graphic.Width() * scale / unit, y + graphic.Height() * scale / unitY}, graphic);
+  DrawImageRect({x, y, x + graphic.Width() * scale / unit, y + graphic.Height() * scale / unitY},
+                graphic);
 }
 
 void TgtCustomDocumentEngine::AddShape(std::uint8_t type, const TgtPoints& points, bool filled) {
@@ -196,12 +204,13 @@ void TgtCustomDocumentEngine::Rectangle(bool filled, double x1, double y1, doubl
   AddShape(stRectangle, {{x1, y1}, {x2, y2}}, filled);
 }
 
-void TgtCustomDocumentEngine::RoundRect(bool filled, double x1, double y1, double x2, double y2, double x3,
-                                        double y3) {
+void TgtCustomDocumentEngine::RoundRect(bool filled, double x1, double y1, double x2, double y2,
+                                        double x3, double y3) {
   if (!Allowed(capShape, irShape)) return;
   AddShape(stRoundRect, {{x1, y1}, {x2, y2}}, filled);
   // The corner size is a size, not a point: converted without the drawing-area offset.
-  if (auto* shape = dynamic_cast<TgtShapeItem*>(CurrentItems().empty() ? nullptr : CurrentItems().back().get());
+  if (auto* shape = dynamic_cast<TgtShapeItem*>(
+          CurrentItems().empty() ? nullptr : CurrentItems().back().get());
       shape && shape->ShapeType == stRoundRect && shape->PointCount == 2) {
     shape->Points.push_back({ToPixelsX(x3) - left_, ToPixelsY(y3) - top_});
     shape->PointCount = 3;
@@ -213,33 +222,38 @@ void TgtCustomDocumentEngine::Ellipse(bool filled, double x1, double y1, double 
 }
 
 void TgtCustomDocumentEngine::Polygon(const TgtPoints& points, int count, bool filled) {
-  AddShape(stPolygon, TgtPoints(points.begin(), points.begin() + std::clamp<long>(count, 0, static_cast<long>(points.size()))),
+  AddShape(stPolygon,
+           TgtPoints(points.begin(),
+                     points.begin() + std::clamp<long>(count, 0, static_cast<long>(points.size()))),
            filled);
 }
 
 void TgtCustomDocumentEngine::Polyline(const TgtPoints& points, int count) {
-  AddShape(stPolyline, TgtPoints(points.begin(), points.begin() + std::clamp<long>(count, 0, static_cast<long>(points.size()))),
+  AddShape(stPolyline,
+           TgtPoints(points.begin(),
+                     points.begin() + std::clamp<long>(count, 0, static_cast<long>(points.size()))),
            false);
 }
 
-void TgtCustomDocumentEngine::Arc(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                                  double y4) {
+void TgtCustomDocumentEngine::Arc(double x1, double y1, double x2, double y2, double x3, double y3,
+                                  double x4, double y4) {
   AddShape(stArc, {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}}, false);
 }
 
-void TgtCustomDocumentEngine::Pie(bool filled, double x1, double y1, double x2, double y2, double x3, double y3,
-                                  double x4, double y4) {
+void TgtCustomDocumentEngine::Pie(bool filled, double x1, double y1, double x2, double y2,
+                                  double x3, double y3, double x4, double y4) {
   AddShape(stPie, {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}}, filled);
 }
 
-void TgtCustomDocumentEngine::Chord(bool filled, double x1, double y1, double x2, double y2, double x3,
-                                    double y3, double x4, double y4) {
+void TgtCustomDocumentEngine::Chord(bool filled, double x1, double y1, double x2, double y2,
+                                    double x3, double y3, double x4, double y4) {
   AddShape(stChord, {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}}, filled);
 }
 
 void TgtCustomDocumentEngine::PolyBezier(const TgtPoints& points, int count) {
   AddShape(stPolyBezier,
-           TgtPoints(points.begin(), points.begin() + std::clamp<long>(count, 0, static_cast<long>(points.size()))),
+           TgtPoints(points.begin(),
+                     points.begin() + std::clamp<long>(count, 0, static_cast<long>(points.size()))),
            false);
 }
 

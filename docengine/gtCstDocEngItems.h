@@ -43,7 +43,7 @@ class TgtTextItem : public TgtDocumentItem {
   std::vector<std::u16string> Lines;
   int Angle = 0;  // degrees, counter-clockwise
   TFont Font;
-  TBrush Brush;   // background; bsClear when transparent
+  TBrush Brush;  // background; bsClear when transparent
   TgtTextEffects TextEffects;
   bool HasClipRect = false;
   TgtRectD ClipRect;
@@ -79,8 +79,16 @@ class TgtImageStream : public TgtImageItem {
 };
 
 enum TgtShapeType : std::uint8_t {
-  stLine = 0, stRectangle = 1, stRoundRect = 2, stEllipse = 3, stPolygon = 4, stPolyline = 5,
-  stArc = 6, stChord = 7, stPie = 8, stPolyBezier = 9
+  stLine = 0,
+  stRectangle = 1,
+  stRoundRect = 2,
+  stEllipse = 3,
+  stPolygon = 4,
+  stPolyline = 5,
+  stArc = 6,
+  stChord = 7,
+  stPie = 8,
+  stPolyBezier = 9
 };
 
 class TgtShapeItem : public TgtDocumentItem {
@@ -110,8 +118,14 @@ class TgtClipItem : public TgtDocumentItem {
 class TgtPathItem : public TgtDocumentItem {
  public:
   enum Op : std::uint8_t {
-    opBegin = 0, opEnd = 1, opCloseFigure = 2, opAbort = 3, opFill = 4, opStrokeAndFill = 5,
-    opStroke = 6, opSelectClip = 7
+    opBegin = 0,
+    opEnd = 1,
+    opCloseFigure = 2,
+    opAbort = 3,
+    opFill = 4,
+    opStrokeAndFill = 5,
+    opStroke = 6,
+    opSelectClip = 7
   };
   std::unique_ptr<TBrush> Brush;  // copies only for the fill and stroke operations
   std::unique_ptr<TPen> Pen;

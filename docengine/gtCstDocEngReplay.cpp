@@ -25,7 +25,8 @@ constexpr std::uint32_t kMwtIdentity = 1;
 
 }  // namespace
 
-TMetafile ReplayMetafileScaled(const TMetafile& source, int widthPx, int heightPx, double sx, double sy) {
+TMetafile ReplayMetafileScaled(const TMetafile& source, int widthPx, int heightPx, double sx,
+                               double sy) {
   TEmfWriter canvas(std::max(1, widthPx), std::max(1, heightPx));
   canvas.ReserveHandles(ReadEmfHeader(source.Bytes()).Handles);
   TXForm scale;

@@ -11,7 +11,8 @@ namespace {
 
 // Twips from pixels, with integer arithmetic as the control expects: round first, then divide.
 std::int32_t Twips(double pixels) {
-  return static_cast<std::int32_t>(static_cast<std::int64_t>(std::llround(pixels)) * 1440 / ScreenPPI());
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(std::llround(pixels)) * 1440 /
+                                   ScreenPPI());
 }
 
 std::int32_t PixelsFromTwips(std::int32_t twips) {
@@ -21,8 +22,8 @@ std::int32_t PixelsFromTwips(std::int32_t twips) {
 // A solid fill recorded the way a brush fill is recorded: the brush selected, then a
 // pattern-only blit over the rectangle.
 void FillBackground(TEmfWriter& canvas, const TRectL& twips, TColor color) {
-  const TRectL px{PixelsFromTwips(twips.Left), PixelsFromTwips(twips.Top), PixelsFromTwips(twips.Right),
-                  PixelsFromTwips(twips.Bottom)};
+  const TRectL px{PixelsFromTwips(twips.Left), PixelsFromTwips(twips.Top),
+                  PixelsFromTwips(twips.Right), PixelsFromTwips(twips.Bottom)};
   const std::uint32_t brush =
       canvas.CreateBrushIndirect(0 /* BS_SOLID */, static_cast<std::uint32_t>(ColorToRGB(color)));
   canvas.SelectObject(brush);
@@ -41,8 +42,9 @@ void FillBackground(TEmfWriter& canvas, const TRectL& twips, TColor color) {
 
 }  // namespace
 
-void TgtCustomDocumentEngine::RenderRichText(TRichEdit& control, int startPos, double left, double top,
-                                             double right, double bottom, int endPos, TColor backColor) {
+void TgtCustomDocumentEngine::RenderRichText(TRichEdit& control, int startPos, double left,
+                                             double top, double right, double bottom, int endPos,
+                                             TColor backColor) {
   if (!open_ || !canvas_) return;
   const double l = ToPixelsX(left) - left_, t = ToPixelsY(top) - top_;
   const double r = ToPixelsX(right) - left_, b = ToPixelsY(bottom) - top_;
@@ -68,16 +70,17 @@ void TgtCustomDocumentEngine::RenderRichText(TRichEdit& control, int startPos, d
   control.ReleaseFormatting();
 }
 
-void TgtCustomDocumentEngine::RenderRichTextFile(const std::string& fileName, int startPos, double left,
-                                                 double top, double right, double bottom, int endPos,
-                                                 TColor backColor) {
+void TgtCustomDocumentEngine::RenderRichTextFile(const std::string& fileName, int startPos,
+                                                 double left, double top, double right,
+                                                 double bottom, int endPos, TColor backColor) {
   TRichEdit control;
   control.LoadFromFile(fileName);
   RenderRichText(control, startPos, left, top, right, bottom, endPos, backColor);
 }
 
-void TgtCustomDocumentEngine::RenderRichTextStream(std::istream& stream, int startPos, double left, double top,
-                                                   double right, double bottom, int endPos, TColor backColor) {
+void TgtCustomDocumentEngine::RenderRichTextStream(std::istream& stream, int startPos, double left,
+                                                   double top, double right, double bottom,
+                                                   int endPos, TColor backColor) {
   stream.clear();
   stream.seekg(0);
   TRichEdit control;

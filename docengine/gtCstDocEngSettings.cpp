@@ -24,17 +24,23 @@ bool PaperSizeInches(TgtPaperSize size, double& width, double& height) {
     return true;
   };
   switch (size) {
-    case P::Letter: case P::LetterSmall: case P::Note: return set(8.5, 11);
+    case P::Letter:
+    case P::LetterSmall:
+    case P::Note: return set(8.5, 11);
     case P::Tabloid: return set(11, 17);
     case P::Ledger: return set(17, 11);
     case P::Legal: return set(8.5, 14);
     case P::Statement: return set(5.5, 8.5);
     case P::Executive: return set(7.25, 10.5);
     case P::A3: return set(11.6929, 16.5354);
-    case P::A4: case P::A4Small: return set(8.2677, 11.6929);
+    case P::A4:
+    case P::A4Small: return set(8.2677, 11.6929);
     case P::A5: return set(5.8267, 8.2677);
-    case P::B4: case P::EnvB4: case P::ISOB4: return set(9.8425, 13.8976);
-    case P::B5: case P::EnvB5: return set(6.9291, 9.8425);
+    case P::B4:
+    case P::EnvB4:
+    case P::ISOB4: return set(9.8425, 13.8976);
+    case P::B5:
+    case P::EnvB5: return set(6.9291, 9.8425);
     case P::Folio: return set(8.5, 13);
     case P::Quarto: return set(8.4645, 10.8267);
     case P::ps10X14: return set(10, 14);

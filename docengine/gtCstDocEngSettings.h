@@ -12,8 +12,16 @@
 enum class TgtUnitType { muPixels, muInches, muMM, muPoints, muTwips };
 enum class TgtReferencePoint { rpPage, rpMargin, rpBand };
 enum class TgtBackgroundDisplayType {
-  dtTile, dtTopLeft, dtTopCenter, dtTopRight, dtCenterLeft, dtCenter, dtCenterRight,
-  dtBottomLeft, dtBottomCenter, dtBottomRight
+  dtTile,
+  dtTopLeft,
+  dtTopCenter,
+  dtTopRight,
+  dtCenterLeft,
+  dtCenter,
+  dtCenterRight,
+  dtBottomLeft,
+  dtBottomCenter,
+  dtBottomRight
 };
 enum class TgtOutputImageFormat { ifBMP, ifJPEG, ifGIF, ifPNG, ifMetafile, ifCCITT3, ifCCITT4 };
 enum class TPrinterOrientation { poPortrait, poLandscape };
@@ -24,10 +32,47 @@ enum class TgtTextRise { trNormal, trSuperscript, trSubscript };
 double UnitFactor(TgtUnitType unit);
 
 enum class TgtPaperSize {
-  Letter, LetterSmall, Tabloid, Ledger, Legal, Statement, Executive, A3, A4, A4Small, A5, B4, B5,
-  Folio, Quarto, ps10X14, ps11X17, Note, Env10, Env11, Env12, Env14, CSheet, DSheet, ESheet,
-  EnvDL, EnvC5, EnvC3, EnvC4, EnvC6, EnvC65, EnvB4, EnvB5, EnvB6, EnvItaly, EnvMonarch,
-  EnvPersonal, FanfoldUS, FanfoldStdGerman, ISOB4, Custom
+  Letter,
+  LetterSmall,
+  Tabloid,
+  Ledger,
+  Legal,
+  Statement,
+  Executive,
+  A3,
+  A4,
+  A4Small,
+  A5,
+  B4,
+  B5,
+  Folio,
+  Quarto,
+  ps10X14,
+  ps11X17,
+  Note,
+  Env10,
+  Env11,
+  Env12,
+  Env14,
+  CSheet,
+  DSheet,
+  ESheet,
+  EnvDL,
+  EnvC5,
+  EnvC3,
+  EnvC4,
+  EnvC6,
+  EnvC65,
+  EnvB4,
+  EnvB5,
+  EnvB6,
+  EnvItaly,
+  EnvMonarch,
+  EnvPersonal,
+  FanfoldUS,
+  FanfoldStdGerman,
+  ISOB4,
+  Custom
 };
 
 // Width and height in inches, portrait; false for Custom and sizes without an entry.
@@ -80,7 +125,8 @@ class TgtPageSettings {
   bool SamePage(const TgtPageSettings& o) const {
     return paperSize_ == o.paperSize_ && orientation_ == o.orientation_ && width_ == o.width_ &&
            height_ == o.height_ && left_ == o.left_ && right_ == o.right_ && top_ == o.top_ &&
-           bottom_ == o.bottom_ && header_ == o.header_ && footer_ == o.footer_ && BinNumber == o.BinNumber;
+           bottom_ == o.bottom_ && header_ == o.header_ && footer_ == o.footer_ &&
+           BinNumber == o.BinNumber;
   }
 
  private:

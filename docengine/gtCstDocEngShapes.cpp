@@ -13,7 +13,8 @@ namespace {
 
 void SetColor(cairo_t* cr, TColor color) {
   const auto rgb = static_cast<std::uint32_t>(ColorToRGB(color));
-  cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, ((rgb >> 16) & 0xFF) / 255.0);
+  cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                       ((rgb >> 16) & 0xFF) / 255.0);
 }
 
 // An 8x8 hatch tile for the hatched brush styles, transparent between the lines.
@@ -31,8 +32,14 @@ cairo_pattern_t* HatchPattern(const TBrush& brush) {
     case TBrushStyle::bsVertical: line(3.5, 0, 3.5, 8); break;
     case TBrushStyle::bsFDiagonal: line(0, 0, 8, 8); break;
     case TBrushStyle::bsBDiagonal: line(0, 8, 8, 0); break;
-    case TBrushStyle::bsCross: line(0, 3.5, 8, 3.5); line(3.5, 0, 3.5, 8); break;
-    case TBrushStyle::bsDiagCross: line(0, 0, 8, 8); line(0, 8, 8, 0); break;
+    case TBrushStyle::bsCross:
+      line(0, 3.5, 8, 3.5);
+      line(3.5, 0, 3.5, 8);
+      break;
+    case TBrushStyle::bsDiagCross:
+      line(0, 0, 8, 8);
+      line(0, 8, 8, 0);
+      break;
     default: break;
   }
   cairo_stroke(cr);
@@ -93,8 +100,8 @@ TColor KeyColor(const TPen& pen, const TBrush* brush) {
 }  // namespace
 
 template <typename DrawPath>
-void TgtCustomDocumentEngine::RasteriseShape(const TPen& pen, const TBrush* brush, double x1, double y1,
-                                             double x2, double y2, DrawPath drawPath) {
+void TgtCustomDocumentEngine::RasteriseShape(const TPen& pen, const TBrush* brush, double x1,
+                                             double y1, double x2, double y2, DrawPath drawPath) {
   const double left = std::min(x1, x2), top = std::min(y1, y2);
   const int width = std::max(1, static_cast<int>(std::lround(std::fabs(x2 - x1))));
   const int height = std::max(1, static_cast<int>(std::lround(std::fabs(y2 - y1))));
@@ -122,23 +129,26 @@ void TgtCustomDocumentEngine::RasteriseShape(const TPen& pen, const TBrush* brus
   RenderShapeBitmap(bitmap, left, top);
 }
 
-void TgtCustomDocumentEngine::RenderLine(const TPen& pen, double x1, double y1, double x2, double y2) {
+void TgtCustomDocumentEngine::RenderLine(const TPen& pen, double x1, double y1, double x2,
+                                         double y2) {
   RasteriseShape(pen, nullptr, x1, y1, x2, y2, [&](cairo_t* cr) {
     cairo_move_to(cr, x1, y1);
     cairo_line_to(cr, x2, y2);
   });
 }
 
-void TgtCustomDocumentEngine::RenderRectangle(const TPen& pen, const TBrush* brush, double x1, double y1,
-                                              double x2, double y2) {
+void TgtCustomDocumentEngine::RenderRectangle(const TPen& pen, const TBrush* brush, double x1,
+                                              double y1, double x2, double y2) {
   RasteriseShape(pen, brush, x1, y1, x2, y2,
                  [&](cairo_t* cr) { cairo_rectangle(cr, x1, y1, x2 - x1, y2 - y1); });
 }
 
-void TgtCustomDocumentEngine::RenderRoundRect(const TPen& pen, const TBrush* brush, double x1, double y1,
-                                              double x2, double y2, double cornerWidth, double cornerHeight) {
+void TgtCustomDocumentEngine::RenderRoundRect(const TPen& pen, const TBrush* brush, double x1,
+                                              double y1, double x2, double y2, double cornerWidth,
+                                              double cornerHeight) {
   RasteriseShape(pen, brush, x1, y1, x2, y2, [&](cairo_t* cr) {
-    const double l = std::min(x1, x2), t = std::min(y1, y2), r = std::max(x1, x2), b = std::max(y1, y2);
+    const double l = std::min(x1, x2), t = std::min(y1, y2), r = std::max(x1, x2),
+                 b = std::max(y1, y2);
     const double rx = std::min(std::fabs(cornerWidth) / 2, (r - l) / 2);
     const double ry = std::min(std::fabs(cornerHeight) / 2, (b - t) / 2);
     if (rx <= 0 || ry <= 0) {
@@ -164,8 +174,8 @@ void TgtCustomDocumentEngine::RenderRoundRect(const TPen& pen, const TBrush* bru
   });
 }
 
-void TgtCustomDocumentEngine::RenderEllipse(const TPen& pen, const TBrush* brush, double x1, double y1,
-                                            double x2, double y2) {
+void TgtCustomDocumentEngine::RenderEllipse(const TPen& pen, const TBrush* brush, double x1,
+                                            double y1, double x2, double y2) {
   RasteriseShape(pen, brush, x1, y1, x2, y2, [&](cairo_t* cr) {
     const double w = std::fabs(x2 - x1), h = std::fabs(y2 - y1);
     if (w <= 0 || h <= 0) return;
@@ -201,7 +211,9 @@ void TgtCustomDocumentEngine::RenderPolygon(const TgtPoints& points, int count, 
   Bounds(points, n, l, t, r, b);
   RasteriseShape(pen, isPolygon ? brush : nullptr, l, t, r, b, [&](cairo_t* cr) {
     cairo_move_to(cr, points[0].X, points[0].Y);
-    for (int i = 1; i < n; ++i) cairo_line_to(cr, points[static_cast<std::size_t>(i)].X, points[static_cast<std::size_t>(i)].Y);
+    for (int i = 1; i < n; ++i)
+      cairo_line_to(cr, points[static_cast<std::size_t>(i)].X,
+                    points[static_cast<std::size_t>(i)].Y);
     if (isPolygon) cairo_close_path(cr);
   });
 }
@@ -215,8 +227,8 @@ namespace {
 
 // The arc of the ellipse in the box from the ray through the start point to the ray through the
 // end point, drawn counter-clockwise on the page (y grows downwards).
-void ArcPath(cairo_t* cr, double x1, double y1, double x2, double y2, double xs, double ys, double xe,
-             double ye) {
+void ArcPath(cairo_t* cr, double x1, double y1, double x2, double y2, double xs, double ys,
+             double xe, double ye) {
   const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
   const double rx = std::fabs(x2 - x1) / 2, ry = std::fabs(y2 - y1) / 2;
   if (rx <= 0 || ry <= 0) return;
@@ -237,8 +249,9 @@ void TgtCustomDocumentEngine::RenderArc(const TPen& pen, double x1, double y1, d
                  [&](cairo_t* cr) { ArcPath(cr, x1, y1, x2, y2, xs, ys, xe, ye); });
 }
 
-void TgtCustomDocumentEngine::RenderPie(const TPen& pen, const TBrush* brush, double x1, double y1, double x2,
-                                        double y2, double xs, double ys, double xe, double ye) {
+void TgtCustomDocumentEngine::RenderPie(const TPen& pen, const TBrush* brush, double x1, double y1,
+                                        double x2, double y2, double xs, double ys, double xe,
+                                        double ye) {
   RasteriseShape(pen, brush, x1, y1, x2, y2, [&](cairo_t* cr) {
     cairo_move_to(cr, (x1 + x2) / 2, (y1 + y2) / 2);
     ArcPath(cr, x1, y1, x2, y2, xs, ys, xe, ye);
@@ -246,15 +259,17 @@ void TgtCustomDocumentEngine::RenderPie(const TPen& pen, const TBrush* brush, do
   });
 }
 
-void TgtCustomDocumentEngine::RenderChord(const TPen& pen, const TBrush* brush, double x1, double y1,
-                                          double x2, double y2, double xs, double ys, double xe, double ye) {
+void TgtCustomDocumentEngine::RenderChord(const TPen& pen, const TBrush* brush, double x1,
+                                          double y1, double x2, double y2, double xs, double ys,
+                                          double xe, double ye) {
   RasteriseShape(pen, brush, x1, y1, x2, y2, [&](cairo_t* cr) {
     ArcPath(cr, x1, y1, x2, y2, xs, ys, xe, ye);
     cairo_close_path(cr);
   });
 }
 
-void TgtCustomDocumentEngine::RenderPolyBezier(const TgtPoints& points, int count, const TPen& pen) {
+void TgtCustomDocumentEngine::RenderPolyBezier(const TgtPoints& points, int count,
+                                               const TPen& pen) {
   const int n = std::min(count, static_cast<int>(points.size()));
   if (n < 4) return;
   double l, t, r, b;

@@ -11,10 +11,10 @@
 // One outline entry.
 struct TgtTOCItem {
   std::u16string Title;
-  int PageNo = 0;         // 1-based; 0 for a link entry
-  int ParentIndex = -1;   // index of the parent entry, -1 at the top level
-  double X = 0, Y = 0;    // page pixels (X is never set)
-  std::string URL;        // empty for entries that point into the document
+  int PageNo = 0;        // 1-based; 0 for a link entry
+  int ParentIndex = -1;  // index of the parent entry, -1 at the top level
+  double X = 0, Y = 0;   // page pixels (X is never set)
+  std::string URL;       // empty for entries that point into the document
 };
 
 class TgtCustomPlainsheetEngine : public TgtCustomDocumentEngine {

@@ -9,7 +9,8 @@ TgtDocSettings::~TgtDocSettings() {
 }
 
 void TgtDocSettings::Register(TgtCustomDocumentEngine* engine) {
-  if (std::find(engines_.begin(), engines_.end(), engine) == engines_.end()) engines_.push_back(engine);
+  if (std::find(engines_.begin(), engines_.end(), engine) == engines_.end())
+    engines_.push_back(engine);
 }
 
 void TgtDocSettings::Unregister(TgtCustomDocumentEngine* engine) { std::erase(engines_, engine); }

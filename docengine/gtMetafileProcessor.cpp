@@ -16,8 +16,8 @@
 #include "Fonts.h"
 #include "TextUtils.h"
 #include "gtCstDocEng.h"
-#include "gtMetafileProcessor_p.h"
 #include "gtMetafileProcessorUtil_p.h"
+#include "gtMetafileProcessor_p.h"
 
 // ---- the public class: a thin shell over the implementation ----
 
@@ -34,8 +34,10 @@ void TgtMetafileProcessor::Process(const TMetafile& metafile, double xOffset, do
 
 int SafeRound(double v) {
   if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (v >= static_cast<double>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  if (v <= static_cast<double>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
   return static_cast<int>(std::lround(v));
 }
 
@@ -135,10 +137,13 @@ TgtPoint TgtMetafileProcessorImpl::Transform(double x, double y) const {
   const TgtXForm& w = WorldTransform;
   const double xw = x * w.M11 + y * w.M21 + w.Dx;
   const double yw = x * w.M12 + y * w.M22 + w.Dy;
-  const double rx = ScreenPPI() / static_cast<double>(Engine.InputXRes > 0 ? Engine.InputXRes : ScreenPPI());
-  const double ry = ScreenPPI() / static_cast<double>(Engine.InputYRes > 0 ? Engine.InputYRes : ScreenPPI());
+  const double rx =
+      ScreenPPI() / static_cast<double>(Engine.InputXRes > 0 ? Engine.InputXRes : ScreenPPI());
+  const double ry =
+      ScreenPPI() / static_cast<double>(Engine.InputYRes > 0 ? Engine.InputYRes : ScreenPPI());
   const double sx = Scaled() ? MapScaleX : 1.0, sy = Scaled() ? MapScaleY : 1.0;
-  return {(xw - WindowOrg.X) * sx * rx + ViewportOrg.X, (yw - WindowOrg.Y) * sy * ry + ViewportOrg.Y};
+  return {(xw - WindowOrg.X) * sx * rx + ViewportOrg.X,
+          (yw - WindowOrg.Y) * sy * ry + ViewportOrg.Y};
 }
 
 TgtPoint TgtMetafileProcessorImpl::TransformOffset(double x, double y) const {
@@ -354,7 +359,8 @@ void TgtMetafileProcessorImpl::HandleRecord(const TEmfRecord& rec) {
         PathItem(TgtPathItem::opStroke, true);
       } else if (ShapeEnabled) {
         AddShape(rec.Type == EMR_RECTANGLE ? stRectangle : stEllipse,
-                 {TransformOffset(r->Rect.Left, r->Rect.Top), TransformOffset(r->Rect.Right, r->Rect.Bottom)});
+                 {TransformOffset(r->Rect.Left, r->Rect.Top),
+                  TransformOffset(r->Rect.Right, r->Rect.Bottom)});
       }
       break;
     }
@@ -362,7 +368,8 @@ void TgtMetafileProcessorImpl::HandleRecord(const TEmfRecord& rec) {
       if (!ShapeEnabled) break;
       auto r = ParseRoundRect(rec);
       if (!r) break;
-      AddShape(stRoundRect, {TransformOffset(r->Box.Left, r->Box.Top), TransformOffset(r->Box.Right, r->Box.Bottom),
+      AddShape(stRoundRect, {TransformOffset(r->Box.Left, r->Box.Top),
+                             TransformOffset(r->Box.Right, r->Box.Bottom),
                              {r->Corner.Cx * MapScaleX, r->Corner.Cy * MapScaleY}});
       break;
     }
@@ -372,9 +379,13 @@ void TgtMetafileProcessorImpl::HandleRecord(const TEmfRecord& rec) {
       if (!ShapeEnabled) break;
       auto r = ParseArc(rec);
       if (!r) break;
-      const std::uint8_t type = rec.Type == EMR_ARC ? stArc : rec.Type == EMR_CHORD ? stChord : stPie;
-      AddShape(type, {TransformOffset(r->Box.Left, r->Box.Top), TransformOffset(r->Box.Right, r->Box.Bottom),
-                      TransformOffset(r->Start.X, r->Start.Y), TransformOffset(r->End.X, r->End.Y)});
+      const std::uint8_t type = rec.Type == EMR_ARC     ? stArc
+                                : rec.Type == EMR_CHORD ? stChord
+                                                        : stPie;
+      AddShape(
+          type,
+          {TransformOffset(r->Box.Left, r->Box.Top), TransformOffset(r->Box.Right, r->Box.Bottom),
+           TransformOffset(r->Start.X, r->Start.Y), TransformOffset(r->End.X, r->End.Y)});
       break;
     }
     case EMR_FILLRGN: {
@@ -382,8 +393,9 @@ void TgtMetafileProcessorImpl::HandleRecord(const TEmfRecord& rec) {
       auto r = ParseFillRgn(rec);
       if (!r) break;
       // Bounds are device units already: offsets only.
-      auto shape = MakeShape(stRectangle, {{r->Bounds.Left + XOffset, r->Bounds.Top + YOffset},
-                                           {r->Bounds.Right + XOffset, r->Bounds.Bottom + YOffset}});
+      auto shape =
+          MakeShape(stRectangle, {{r->Bounds.Left + XOffset, r->Bounds.Top + YOffset},
+                                  {r->Bounds.Right + XOffset, r->Bounds.Bottom + YOffset}});
       shape->Pen.Width = 0;
       if (r->BrushIndex >= 1 && r->BrushIndex <= Objects.size())
         *shape->Brush = Objects[r->BrushIndex - 1].Brush;
@@ -393,9 +405,7 @@ void TgtMetafileProcessorImpl::HandleRecord(const TEmfRecord& rec) {
     case EMR_EXTSELECTCLIPRGN:
       if (auto r = ParseExtSelectClipRgn(rec)) SelectClipRegion(*r);
       break;
-    case EMR_SAVEDC:
-      SaveDC();
-      break;
+    case EMR_SAVEDC: SaveDC(); break;
     case EMR_SETWORLDTRANSFORM:
     case EMR_MODIFYWORLDTRANSFORM: {
       auto r = ParseXForm(rec);
@@ -444,7 +454,8 @@ void TgtMetafileProcessorImpl::HandleRecord(const TEmfRecord& rec) {
           e.Brush.Style = TBrushStyle::bsClear;
         } else if (r->Style == BS_HATCHED && r->Hatch <= 5) {
           // HS_HORIZONTAL..HS_DIAGCROSS follow bsHorizontal..bsDiagCross in order.
-          e.Brush.Style = static_cast<TBrushStyle>(static_cast<int>(TBrushStyle::bsHorizontal) + static_cast<int>(r->Hatch));
+          e.Brush.Style = static_cast<TBrushStyle>(static_cast<int>(TBrushStyle::bsHorizontal) +
+                                                   static_cast<int>(r->Hatch));
         }
         PutObject(r->Index, std::move(e));
       }
@@ -498,21 +509,19 @@ void TgtMetafileProcessorImpl::HandleRecord(const TEmfRecord& rec) {
     case EMR_STRETCHBLT:
     case EMR_MASKBLT:
     case EMR_SETDIBITSTODEVICE:
-    case EMR_STRETCHDIBITS:
-      HandleBlit(rec);
-      break;
+    case EMR_STRETCHDIBITS: HandleBlit(rec); break;
     case EMR_EOF:
       Engine.CurrentItems().push_back(std::make_unique<TgtEOFItem>());
       ClipActive = false;
       break;
-    default:
-      break;  // the header and every record without an effect here
+    default: break;  // the header and every record without an effect here
   }
 }
 
 // ---- shapes ----
 
-std::unique_ptr<TgtShapeItem> TgtMetafileProcessorImpl::MakeShape(std::uint8_t type, TgtPoints points) const {
+std::unique_ptr<TgtShapeItem> TgtMetafileProcessorImpl::MakeShape(std::uint8_t type,
+                                                                  TgtPoints points) const {
   auto shape = std::make_unique<TgtShapeItem>();
   shape->ShapeType = type;
   shape->PointCount = static_cast<int>(points.size());
@@ -664,10 +673,24 @@ void TgtMetafileProcessorImpl::SelectObject(std::uint32_t index) {
 
 void TgtMetafileProcessorImpl::SelectStockObject(std::uint32_t stock) {
   enum : std::uint32_t {
-    WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3, BLACK_BRUSH = 4,
-    NULL_BRUSH = 5, WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8, OEM_FIXED_FONT = 10,
-    ANSI_FIXED_FONT = 11, ANSI_VAR_FONT = 12, SYSTEM_FONT = 13, DEVICE_DEFAULT_FONT = 14,
-    DEFAULT_PALETTE = 15, SYSTEM_FIXED_FONT = 16, DC_BRUSH = 18, DC_PEN = 19
+    WHITE_BRUSH = 0,
+    LTGRAY_BRUSH = 1,
+    GRAY_BRUSH = 2,
+    DKGRAY_BRUSH = 3,
+    BLACK_BRUSH = 4,
+    NULL_BRUSH = 5,
+    WHITE_PEN = 6,
+    BLACK_PEN = 7,
+    NULL_PEN = 8,
+    OEM_FIXED_FONT = 10,
+    ANSI_FIXED_FONT = 11,
+    ANSI_VAR_FONT = 12,
+    SYSTEM_FONT = 13,
+    DEVICE_DEFAULT_FONT = 14,
+    DEFAULT_PALETTE = 15,
+    SYSTEM_FIXED_FONT = 16,
+    DC_BRUSH = 18,
+    DC_PEN = 19
   };
   // The grey and black stock brushes are solid brushes: selecting one after a null brush must
   // paint, so the style goes back to solid along with the colour.
@@ -751,7 +774,8 @@ void TgtMetafileProcessorImpl::SaveDC() {
 
 void TgtMetafileProcessorImpl::RestoreDC(std::int32_t index) {
   if (index != 0) {
-    const std::int64_t key = index < 0 ? static_cast<std::int64_t>(SavedStates.size()) + index : index;
+    const std::int64_t key =
+        index < 0 ? static_cast<std::int64_t>(SavedStates.size()) + index : index;
     for (auto it = SavedStates.begin(); it != SavedStates.end(); ++it) {
       if (it->first != key) continue;
       const TgtMetaState& s = it->second;
@@ -789,8 +813,8 @@ void TgtMetafileProcessorImpl::SelectClipRegion(const TEmrExtSelectClipRgn& r) {
   const std::size_t n = r.Region.Rects.size();
   if (n == 0) return;  // a region without rectangles says nothing
   const auto offset = [this](const TRectL& q) {
-    return TRect{SafeRound(q.Left + XOffset), SafeRound(q.Top + YOffset), SafeRound(q.Right + XOffset),
-                 SafeRound(q.Bottom + YOffset)};
+    return TRect{SafeRound(q.Left + XOffset), SafeRound(q.Top + YOffset),
+                 SafeRound(q.Right + XOffset), SafeRound(q.Bottom + YOffset)};
   };
   if (n == 1) ClipActive = true;
   clip->Count = static_cast<int>(n);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gtMetafileProcessor_p.h"
 #include "gtMetafileProcessorUtil_p.h"
+#include "gtMetafileProcessor_p.h"
 
 // The parts of the five blit records this file reads, in one shape.
 struct TgtMetafileProcessorImpl::TBlit {
@@ -29,7 +29,9 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-TgtRectD AsDoubles(const TRectL& r) { return {double(r.Left), double(r.Top), double(r.Right), double(r.Bottom)}; }
+TgtRectD AsDoubles(const TRectL& r) {
+  return {double(r.Left), double(r.Top), double(r.Right), double(r.Bottom)};
+}
 
 }  // namespace
 
@@ -37,7 +39,8 @@ std::vector<std::uint8_t> BuildBmpImage(TEmfBytes bmi, TEmfBytes bits) {
   constexpr std::size_t kInfo = 40;
   constexpr std::uint32_t BI_RGB = 0, BI_BITFIELDS = 3;
   if (bmi.size() < kInfo) throw EBitmapError("blit record: bitmap info shorter than 40 bytes");
-  const std::uint32_t bitCount = static_cast<std::uint32_t>(bmi[14]) | static_cast<std::uint32_t>(bmi[15]) << 8;
+  const std::uint32_t bitCount =
+      static_cast<std::uint32_t>(bmi[14]) | static_cast<std::uint32_t>(bmi[15]) << 8;
   const std::uint32_t compression = ReadU32(bmi, 16);
   const std::uint32_t clrUsed = ReadU32(bmi, 32);
   // The colour table the header asks for. A BMP palette never has more than 256 entries, so the
@@ -61,7 +64,8 @@ std::vector<std::uint8_t> BuildBmpImage(TEmfBytes bmi, TEmfBytes bits) {
   out.insert(out.end(), bmi.begin(), bmi.begin() + kInfo);
   // The table from the record; a record whose info is too short for it gets zero entries.
   const std::size_t have = std::min(table, bmi.size() - kInfo);
-  out.insert(out.end(), bmi.begin() + kInfo, bmi.begin() + static_cast<std::ptrdiff_t>(kInfo + have));
+  out.insert(out.end(), bmi.begin() + kInfo,
+             bmi.begin() + static_cast<std::ptrdiff_t>(kInfo + have));
   out.insert(out.end(), table - have, 0);
   out.insert(out.end(), bits.begin(), bits.end());
   return out;
@@ -214,7 +218,8 @@ void TgtMetafileProcessorImpl::Image(const TBlit& b) {
     auto* last = items.empty() ? nullptr : dynamic_cast<TgtImageItem*>(items.back().get());
     if (last != nullptr && last->X == item->X && last->Y == item->Y && last->Width == item->Width &&
         last->Height == item->Height && last->ImageIndex >= 0 &&
-        static_cast<std::size_t>(last->ImageIndex) < images.size() && images[static_cast<std::size_t>(last->ImageIndex)]) {
+        static_cast<std::size_t>(last->ImageIndex) < images.size() &&
+        images[static_cast<std::size_t>(last->ImageIndex)]) {
       auto& slot = images[static_cast<std::size_t>(last->ImageIndex)];
       auto composed = std::make_shared<TBitmap>(*slot);
       {
@@ -246,12 +251,14 @@ void TgtMetafileProcessorImpl::AppendStrip(std::shared_ptr<TBitmap> strip) {
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     auto* image = dynamic_cast<TgtImageItem*>(it->get());
     if (image == nullptr) continue;
-    if (image->ImageIndex < 0 || static_cast<std::size_t>(image->ImageIndex) >= images.size()) return;
+    if (image->ImageIndex < 0 || static_cast<std::size_t>(image->ImageIndex) >= images.size())
+      return;
     auto& slot = images[static_cast<std::size_t>(image->ImageIndex)];
     if (!slot) return;
     auto combined = std::make_shared<TBitmap>(*slot);
     const int oldHeight = combined->Height();
-    if (strip->PixelFormat() != combined->PixelFormat()) strip->SetPixelFormat(combined->PixelFormat());
+    if (strip->PixelFormat() != combined->PixelFormat())
+      strip->SetPixelFormat(combined->PixelFormat());
     combined->SetSize(strip->Width(), oldHeight + strip->Height());
     const std::size_t rowBytes =
         static_cast<std::size_t>(std::min(combined->BytesPerScanLine(), strip->BytesPerScanLine()));
@@ -270,7 +277,8 @@ void TgtMetafileProcessorImpl::Bar(const TBlit& b) {
     bar = rawBounds ? raw : TransformRect(b.Bounds);
   } else if (ShapeEnabled) {
     if (b.Type == EMR_BITBLT)
-      bar = {double(b.XDest), double(b.YDest), double(b.XDest) + b.CxDest, double(b.YDest) + b.CyDest};
+      bar = {double(b.XDest), double(b.YDest), double(b.XDest) + b.CxDest,
+             double(b.YDest) + b.CyDest};
     else
       bar = rawBounds ? raw : TransformRect(b.Bounds);
   } else {
@@ -283,8 +291,10 @@ void TgtMetafileProcessorImpl::Bar(const TBlit& b) {
   // run by position is fragile, and a thin rectangle draws the same in every writer. So every
   // bar becomes a shape.
   if (!BarPending || !ShapeEnabled) return;
-  const double rx = ScreenPPI() / static_cast<double>(Engine.InputXRes > 0 ? Engine.InputXRes : ScreenPPI());
-  const double ry = ScreenPPI() / static_cast<double>(Engine.InputYRes > 0 ? Engine.InputYRes : ScreenPPI());
+  const double rx =
+      ScreenPPI() / static_cast<double>(Engine.InputXRes > 0 ? Engine.InputXRes : ScreenPPI());
+  const double ry =
+      ScreenPPI() / static_cast<double>(Engine.InputYRes > 0 ? Engine.InputYRes : ScreenPPI());
   TgtPoints pts{{PendingBar.Left * rx + XOffset, PendingBar.Top * ry + YOffset},
                 {PendingBar.Right * rx + XOffset, PendingBar.Bottom * ry + YOffset}};
   const bool area = PendingBar.Right != PendingBar.Left && PendingBar.Bottom != PendingBar.Top;

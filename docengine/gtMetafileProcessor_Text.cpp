@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "Fonts.h"
-#include "gtMetafileProcessor_p.h"
 #include "gtMetafileProcessorUtil_p.h"
+#include "gtMetafileProcessor_p.h"
 
 namespace {
 

@@ -106,9 +106,10 @@ std::string FindNextHyperlink(const std::string& text, int& position) {
   // R: the text from position P (from 1 when P is 0), Length - P characters, lower-cased.
   const int start = P == 0 ? 1 : P;
   const int count = std::max(0, std::min(length - P, length - start + 1));
-  const std::string R = start - 1 < length ? LowerCase(text.substr(static_cast<std::size_t>(start - 1),
-                                                                    static_cast<std::size_t>(count)))
-                                           : std::string();
+  const std::string R = start - 1 < length
+                            ? LowerCase(text.substr(static_cast<std::size_t>(start - 1),
+                                                    static_cast<std::size_t>(count)))
+                            : std::string();
   const int rLength = static_cast<int>(R.size());
   int candidate = rLength;
   bool drivePath = false;
@@ -140,7 +141,8 @@ std::string FindNextHyperlink(const std::string& text, int& position) {
   if (drivePath) {
     // Found in R; R starts at text position `start`, so positions are moved by start - 1.
     const auto lastBackslash = R.rfind('\\');
-    const auto dot = lastBackslash == std::string::npos ? std::string::npos : R.find('.', lastBackslash);
+    const auto dot =
+        lastBackslash == std::string::npos ? std::string::npos : R.find('.', lastBackslash);
     if (dot == std::string::npos) {
       e = 0;
     } else {

@@ -26,7 +26,8 @@ struct TgtVariableContext {
 
 // "<%Pg#%>" and "<%PgCnt%>" (with page variables only), the date and time variables, the
 // document information variables, then the caller's variables.
-std::u16string SubstituteVariables(std::u16string text, bool withPageVariables, const TgtVariableContext& ctx);
+std::u16string SubstituteVariables(std::u16string text, bool withPageVariables,
+                                   const TgtVariableContext& ctx);
 std::u16string SubstitutePageVariables(std::u16string text, int page, int pageCount);
 
 struct TgtTextSize {

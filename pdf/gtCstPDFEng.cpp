@@ -69,7 +69,8 @@ std::string FormatPDFNumber(double x) {
 
 std::string FormatPDFColor(TColor color) {
   const auto rgb = static_cast<std::uint32_t>(ColorToRGB(color));
-  return FormatPDFNumber((rgb & 0xFF) / 255.0) + " " + FormatPDFNumber(((rgb >> 8) & 0xFF) / 255.0) + " " +
+  return FormatPDFNumber((rgb & 0xFF) / 255.0) + " " +
+         FormatPDFNumber(((rgb >> 8) & 0xFF) / 255.0) + " " +
          FormatPDFNumber(((rgb >> 16) & 0xFF) / 255.0);
 }
 
@@ -87,7 +88,12 @@ void AppendEscapedPDFChar(std::string& out, char c, std::size_t& column) {
     }
     case '\n': out += "\\n"; break;
     case '\r': out += "\\r"; break;
-    case '(': case ')': case '\\': out += '\\'; out += c; break;
+    case '(':
+    case ')':
+    case '\\':
+      out += '\\';
+      out += c;
+      break;
     default: out += c; break;
   }
   ++column;
@@ -132,7 +138,8 @@ namespace {
 // At least `digits` digits, a leading "-" for negative values (printf's "%.2d").
 std::string PadInt(long value, int digits) {
   std::string s = std::to_string(value < 0 ? -value : value);
-  if (static_cast<int>(s.size()) < digits) s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
+  if (static_cast<int>(s.size()) < digits)
+    s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
   return value < 0 ? "-" + s : s;
 }
 
@@ -179,11 +186,11 @@ struct TgtCustomPDFEngine::TPendingPage {
   std::vector<std::pair<std::uint64_t, int>> ObjectOffsets;
 };
 
-
 TgtCustomPDFEngine::TgtCustomPDFEngine() {
   FileExtension = "pdf";
   FileDescription = "Adobe PDF Files";
-  capabilities_ = capText | capImage | capShape | capNaturalImageSize | capReserved | capNoReplayAtInputRes;
+  capabilities_ =
+      capText | capImage | capShape | capNaturalImageSize | capReserved | capNoReplayAtInputRes;
   ImageSettings.IsSupported = [](TgtOutputImageFormat f, std::string& message) {
     if (f == TgtOutputImageFormat::ifBMP || f == TgtOutputImageFormat::ifJPEG ||
         f == TgtOutputImageFormat::ifCCITT3 || f == TgtOutputImageFormat::ifCCITT4)
@@ -221,18 +228,23 @@ std::string TgtCustomPDFEngine::TextString(std::u16string_view text, int objectN
 }
 
 void TgtCustomPDFEngine::EncryptStream(std::string& stream, int generation, int objectNumber) {
-  if (encryptor_ && encryptor_->Enabled()) encryptor_->EncryptStream(stream, generation, objectNumber);
+  if (encryptor_ && encryptor_->Enabled())
+    encryptor_->EncryptStream(stream, generation, objectNumber);
 }
 
-std::string TgtCustomPDFEngine::EncryptString(std::string_view text, int objectNumber, int generation) {
-  if (encryptor_ && encryptor_->Enabled()) return encryptor_->EncryptString(text, objectNumber, generation);
+std::string TgtCustomPDFEngine::EncryptString(std::string_view text, int objectNumber,
+                                              int generation) {
+  if (encryptor_ && encryptor_->Enabled())
+    return encryptor_->EncryptString(text, objectNumber, generation);
   return std::string(text);
 }
 
 std::string TgtCustomPDFEngine::EncodeCCITT(const TBitmap&, bool) { return {}; }
 
 double TgtCustomPDFEngine::PagePointsWidth() const { return Page().WidthPx() * 72.0 / ScreenPPI(); }
-double TgtCustomPDFEngine::PagePointsHeight() const { return Page().HeightPx() * 72.0 / ScreenPPI(); }
+double TgtCustomPDFEngine::PagePointsHeight() const {
+  return Page().HeightPx() * 72.0 / ScreenPPI();
+}
 
 // ---- document -------------------------------------------------------------------------------
 
@@ -328,15 +340,16 @@ void TgtCustomPDFEngine::WriteCatalog() {
 void TgtCustomPDFEngine::DoBeginPage() {
   if (!firstPageBegun_) {
     firstPageBegun_ = true;
-    encryptor_ = std::make_unique<TgtPDFEncryption>(FileName() + FileExtension, Encryption, documentDate_);
+    encryptor_ =
+        std::make_unique<TgtPDFEncryption>(FileName() + FileExtension, Encryption, documentDate_);
   }
   if (!catalogWritten_) WriteCatalog();
   pageObjects_.clear();
   pageObjectOffsets_.clear();
   pageContent_.clear();
   const double ppi = ScreenPPI();
-  pageContent_ += "q " + FormatPDFNumber(ppi / InputXRes) + " 0 0 " + FormatPDFNumber(ppi / InputYRes) +
-                  " 0 0 cm\r\n";
+  pageContent_ += "q " + FormatPDFNumber(ppi / InputXRes) + " 0 0 " +
+                  FormatPDFNumber(ppi / InputYRes) + " 0 0 cm\r\n";
   TgtPageInfo info{NewObjectNumber(), PagePointsWidth(), PagePointsHeight()};
   const auto index = static_cast<std::size_t>(CurrentPage() - 1);
   if (pageInfos_.size() <= index) pageInfos_.resize(index + 1);
@@ -348,8 +361,9 @@ void TgtCustomPDFEngine::DoBeginPage() {
 }
 
 std::string TgtCustomPDFEngine::BuildPageDictionary() {
-  std::string s = "/Type/Page/Parent 2 0 R/MediaBox [0 0 " + FormatPDFNumber(PagePointsWidth()) + " " +
-                  FormatPDFNumber(PagePointsHeight()) + "]/Resources 5 0 R/Contents " + ObjectRef(contentObject_);
+  std::string s = "/Type/Page/Parent 2 0 R/MediaBox [0 0 " + FormatPDFNumber(PagePointsWidth()) +
+                  " " + FormatPDFNumber(PagePointsHeight()) + "]/Resources 5 0 R/Contents " +
+                  ObjectRef(contentObject_);
   if (Preferences.ActiveHyperLinks) {
     const auto first = annotationRefs_.find_first_not_of(' ');
     if (first != std::string::npos) {
@@ -359,12 +373,26 @@ std::string TgtCustomPDFEngine::BuildPageDictionary() {
   }
   const auto& pm = ViewerPreferences.PresentationMode;
   const std::string d = std::to_string(pm.Duration);
-  static const char* const kStyles[] = {
-      "/R", "/Split/Dm/H/M/I", "/Split/Dm/H/M/O", "/Split/Dm/V/M/I", "/Split/Dm/V/M/O", "/Blinds/Dm/H",
-      "/Blinds/Dm/V", "/Box/M/I", "/Box/M/O", "/Wipe/Di 0", "/Wipe/Di 90", "/Wipe/Di 180", "/Wipe/Di 270",
-      "/Dissolve", "/Glitter/Di 0", "/Glitter/Di 270", "/Glitter/Di 315"};
+  static const char* const kStyles[] = {"/R",
+                                        "/Split/Dm/H/M/I",
+                                        "/Split/Dm/H/M/O",
+                                        "/Split/Dm/V/M/I",
+                                        "/Split/Dm/V/M/O",
+                                        "/Blinds/Dm/H",
+                                        "/Blinds/Dm/V",
+                                        "/Box/M/I",
+                                        "/Box/M/O",
+                                        "/Wipe/Di 0",
+                                        "/Wipe/Di 90",
+                                        "/Wipe/Di 180",
+                                        "/Wipe/Di 270",
+                                        "/Dissolve",
+                                        "/Glitter/Di 0",
+                                        "/Glitter/Di 270",
+                                        "/Glitter/Di 315"};
   const auto effect = static_cast<std::size_t>(pm.TransitionEffect);
-  s += "/Dur " + d + "/Trans <</Type/Trans/D " + d + "/S" + (effect < 17 ? kStyles[effect] : "/R") + " >>";
+  s += "/Dur " + d + "/Trans <</Type/Trans/D " + d + "/S" + (effect < 17 ? kStyles[effect] : "/R") +
+       " >>";
   return s;
 }
 
@@ -380,14 +408,13 @@ void TgtCustomPDFEngine::DoEndPage() {
   page->StreamHeader += "\r\n";
   pageContent_ += "\r\nQ\r\n";
   const auto reserve = pageContent_.size();
-  page->Data = std::async(std::launch::async,
-                          [this, content = std::move(pageContent_), object = contentObject_,
-                           compression = Compression] {
-                            std::string data;
-                            CompressStream(content, data, compression.Level, compression.Enabled);
-                            EncryptStream(data, 0, object);
-                            return data;
-                          });
+  page->Data = std::async(std::launch::async, [this, content = std::move(pageContent_),
+                                               object = contentObject_, compression = Compression] {
+    std::string data;
+    CompressStream(content, data, compression.Level, compression.Enabled);
+    EncryptStream(data, 0, object);
+    return data;
+  });
   pageContent_ = std::string();
   pageContent_.reserve(reserve);
   page->Objects = std::move(pageObjects_);
@@ -407,32 +434,36 @@ void TgtCustomPDFEngine::FlushPendingPage() {
   WriteRaw(data);
   WriteRaw("\r\nendstream\r\nendobj\r\n");
   WriteObject(std::to_string(data.size()), page->LengthObject, true);
-  for (const auto& [offset, number] : page->ObjectOffsets) objectOffsets_.emplace_back(outputSize_ + offset, number);
+  for (const auto& [offset, number] : page->ObjectOffsets)
+    objectOffsets_.emplace_back(outputSize_ + offset, number);
   if (!page->Objects.empty()) WriteRaw(page->Objects);
 }
 
 // ---- outlines -------------------------------------------------------------------------------
 
-int TgtCustomPDFEngine::WriteOutlineItem(int index, int parent, int previous, int& siblings, int& last) {
+int TgtCustomPDFEngine::WriteOutlineItem(int index, int parent, int previous, int& siblings,
+                                         int& last) {
   const auto& toc = TOCEntries();
   const auto& entry = toc[static_cast<std::size_t>(index)];
   const int n = NewObjectNumber();
   last = n;
   std::string s = "/Title <" + TextString(entry.Title, n) + ">";
   const auto a = entry.URL.find_first_not_of(' ');
-  const bool pageExists = entry.PageNo >= 1 && entry.PageNo <= static_cast<int>(pageInfos_.size()) &&
+  const bool pageExists = entry.PageNo >= 1 &&
+                          entry.PageNo <= static_cast<int>(pageInfos_.size()) &&
                           pageInfos_[static_cast<std::size_t>(entry.PageNo - 1)].ObjectNumber != 0;
   if (a != std::string::npos) {
     const auto b = entry.URL.find_last_not_of(' ');
-    s += "/A <</S /URI /URI<" + HexEncode(EncryptString(entry.URL.substr(a, b - a + 1), n)) + "> >>";
+    s +=
+        "/A <</S /URI /URI<" + HexEncode(EncryptString(entry.URL.substr(a, b - a + 1), n)) + "> >>";
   } else if (pageExists) {
     const auto& info = pageInfos_[static_cast<std::size_t>(entry.PageNo - 1)];
     const double scale = 72.0 / ScreenPPI();
     const double x = entry.X * scale * InputXRes / ScreenPPI();
     const double yScaled = entry.Y * scale * InputYRes / ScreenPPI();
     const double y = info.Height != 0 ? info.Height * InputYRes / ScreenPPI() - yScaled : yScaled;
-    s += "/Dest [" + ObjectRef(info.ObjectNumber) + " /XYZ " + FormatPDFNumber(x) + " " + FormatPDFNumber(y) +
-         " null]";
+    s += "/Dest [" + ObjectRef(info.ObjectNumber) + " /XYZ " + FormatPDFNumber(x) + " " +
+         FormatPDFNumber(y) + " null]";
   }
   if (parent > 0) s += "/Parent " + ObjectRef(parent);
   if (previous > 0) s += "/Prev " + ObjectRef(previous);
@@ -464,8 +495,8 @@ void TgtCustomPDFEngine::WriteOutlines() {
     if (toc[i].ParentIndex != -1) continue;
     int count = 1, last = 0;
     const int first = WriteOutlineItem(static_cast<int>(i), outlinesObject_, 0, count, last);
-    WriteObject("/First " + ObjectRef(first) + "/Last " + ObjectRef(last) + "/Count " + std::to_string(count) +
-                    "\r\n",
+    WriteObject("/First " + ObjectRef(first) + "/Last " + ObjectRef(last) + "/Count " +
+                    std::to_string(count) + "\r\n",
                 outlinesObject_, true);
     return;
   }
@@ -499,7 +530,8 @@ void TgtCustomPDFEngine::WriteInfoDictionary() {
 
 std::string TgtCustomPDFEngine::BuildTrailer() {
   std::string s = "/Root 1 0 R/Info 3 0 R/Size " + std::to_string(nextObjectNumber_ + 1);
-  if (Encryption.Enabled && encryptor_ && encryptObject_ != 0) encryptor_->WriteTrailerEntries(s, encryptObject_);
+  if (Encryption.Enabled && encryptor_ && encryptObject_ != 0)
+    encryptor_->WriteTrailerEntries(s, encryptObject_);
   return s;
 }
 
@@ -509,13 +541,17 @@ void TgtCustomPDFEngine::WriteXRefAndTrailer() {
   for (const auto& [offset, number] : objectOffsets_)
     if (number >= 1 && number <= nextObjectNumber_ && offsets[static_cast<std::size_t>(number)] < 0)
       offsets[static_cast<std::size_t>(number)] = static_cast<std::int64_t>(offset);
-  std::string x = "xref\r\n0 " + std::to_string(nextObjectNumber_ + 1) + "\r\n0000000000 65535 f\r\n";
+  std::string x =
+      "xref\r\n0 " + std::to_string(nextObjectNumber_ + 1) + "\r\n0000000000 65535 f\r\n";
   for (int n = 1; n <= nextObjectNumber_; ++n) {
     const auto o = offsets[static_cast<std::size_t>(n)];
-    if (o < 0) throw std::logic_error("PDF engine: object " + std::to_string(n) + " was allocated but never written");
+    if (o < 0)
+      throw std::logic_error("PDF engine: object " + std::to_string(n) +
+                             " was allocated but never written");
     x += XRefLine(static_cast<std::uint64_t>(o));
   }
-  x += "trailer\r\n<<\r\n" + BuildTrailer() + "\r\n>>\r\nstartxref\r\n" + std::to_string(start) + "\r\n%%EOF";
+  x += "trailer\r\n<<\r\n" + BuildTrailer() + "\r\n>>\r\nstartxref\r\n" + std::to_string(start) +
+       "\r\n%%EOF";
   WriteRaw(x);
 }
 

@@ -39,14 +39,31 @@ enum class TgtPageLayout { plSinglePage, plOneColumn, plTwoColumnLeft, plTwoColu
 enum class TgtPageMode { pmUseNone, pmUseOutlines, pmUseThumbs, pmFullScreen };
 enum class TgtNonFullScreenPageMode { nfspmUseNone, nfspmUseOutlines, nfspmUseThumbs };
 enum class TgtTransitionEffect {
-  teNone, teSplitHorizontalInward, teSplitHorizontalOutward, teSplitVerticalInward,
-  teSplitVerticalOutward, teBlindsHorizontal, teBlindsVertical, teBoxInward, teBoxOutward,
-  teWipeLeftToRight, teWipeBottomToTop, teWipeRightToLeft, teWipeTopToBottom, teDissolve,
-  teGlitterLeftToRight, teGlitterTopToBottom, teGlitterTopLeftToBottomRight
+  teNone,
+  teSplitHorizontalInward,
+  teSplitHorizontalOutward,
+  teSplitVerticalInward,
+  teSplitVerticalOutward,
+  teBlindsHorizontal,
+  teBlindsVertical,
+  teBoxInward,
+  teBoxOutward,
+  teWipeLeftToRight,
+  teWipeBottomToTop,
+  teWipeRightToLeft,
+  teWipeTopToBottom,
+  teDissolve,
+  teGlitterLeftToRight,
+  teGlitterTopToBottom,
+  teGlitterTopLeftToBottomRight
 };
 enum class TgtTTFontEmbedding { etfNone, etfFull, etfSubset };
 enum class TgtPDFFontEncoding {
-  feWinAnsiEncoding, feMacRomanEncoding, feMacExpertEncoding, feStandardEncoding, fePDFDocEncoding
+  feWinAnsiEncoding,
+  feMacRomanEncoding,
+  feMacExpertEncoding,
+  feStandardEncoding,
+  fePDFDocEncoding
 };
 
 struct TgtPresentationMode {
@@ -128,7 +145,9 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   TgtPDFFontEncoding FontEncoding = TgtPDFFontEncoding::feWinAnsiEncoding;
   bool BiDi = false;
   const std::vector<std::string>& FontEmbedExcludeList() const { return fontEmbedExcludeList_; }
-  void SetFontEmbedExcludeList(const std::vector<std::string>& list) { fontEmbedExcludeList_ = list; }
+  void SetFontEmbedExcludeList(const std::vector<std::string>& list) {
+    fontEmbedExcludeList_ = list;
+  }
 
   // Where the file goes when Preferences.OutputToUserStream is set; not owned, never closed.
   std::ostream* UserStream = nullptr;
@@ -226,8 +245,8 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   const TMeasuringFace& MeasuringFace(const TFont& font);
   int MeasureWidth(const TMeasuringFace& face, std::u16string_view text) const;
   // narrow: the text with one Windows-1252 byte per UTF-16 unit, as the link scanner reads it.
-  void WriteLinks(const TMeasuringFace& measuring, const std::u16string& text, const std::string& narrow, double x,
-                  double top, double bottom);
+  void WriteLinks(const TMeasuringFace& measuring, const std::u16string& text,
+                  const std::string& narrow, double x, double top, double bottom);
 
   std::vector<std::string> fontEmbedExcludeList_;
 

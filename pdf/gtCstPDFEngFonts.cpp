@@ -25,7 +25,8 @@ const std::string& TgtCustomPDFEngine::CorrectFamilyCase(const std::string& name
 const TgtCustomPDFEngine::TMeasuringFace& TgtCustomPDFEngine::MeasuringFace(const TFont& font) {
   TFont key = font;
   key.Color = clBlack;
-  if (lastMeasuringFace_ < measuringFaces_.size() && measuringFaces_[lastMeasuringFace_].Font == key)
+  if (lastMeasuringFace_ < measuringFaces_.size() &&
+      measuringFaces_[lastMeasuringFace_].Font == key)
     return measuringFaces_[lastMeasuringFace_];
   for (std::size_t i = 0; i < measuringFaces_.size(); ++i)
     if (measuringFaces_[i].Font == key) return measuringFaces_[lastMeasuringFace_ = i];
@@ -42,14 +43,16 @@ int TgtCustomPDFEngine::MeasureWidth(const TMeasuringFace& face, std::u16string_
 }
 
 std::size_t TgtCustomPDFEngine::FontIndexFor(const TFont& font, bool composite) {
-  if (lastFontIndex_ < fonts_.size() && fonts_[lastFontIndex_]->Matches(font, composite)) return lastFontIndex_;
+  if (lastFontIndex_ < fonts_.size() && fonts_[lastFontIndex_]->Matches(font, composite))
+    return lastFontIndex_;
   for (std::size_t i = 0; i < fonts_.size(); ++i)
     if (fonts_[i]->Matches(font, composite)) return lastFontIndex_ = i;
   const auto mode = PDFPreferences.EmbedTrueTypeFonts;
   // Composite text names glyphs by their number in the font's own file, which only that file
   // can draw: composite fonts are always embedded, as a subset unless the whole font is asked for.
-  const bool subset = mode == TgtTTFontEmbedding::etfSubset ||
-                      (composite && mode == TgtTTFontEmbedding::etfNone && !ExcludedFromEmbedding(font.Name));
+  const bool subset =
+      mode == TgtTTFontEmbedding::etfSubset ||
+      (composite && mode == TgtTTFontEmbedding::etfNone && !ExcludedFromEmbedding(font.Name));
   fonts_.push_back(std::make_unique<TgtPDFFont>(font, true, subset, NewObjectNumber(), composite));
   const TgtPDFFont* made = fonts_.back().get();
   compressedCMaps_.resize(fonts_.size());
@@ -86,12 +89,13 @@ void TgtCustomPDFEngine::WriteFonts() {
   std::vector<std::future<TProgram>> programs(fonts_.size());
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     if (!EmbedsFontProgram(*fonts_[i])) continue;
-    programs[i] = std::async(std::launch::async, [font = fonts_[i].get(), compression = Compression] {
-      const std::string program = font->Subset ? font->SubsetFontData() : font->FullFontData();
-      TProgram p{program.size(), {}};
-      CompressStream(program, p.Data, compression.Level, compression.Enabled);
-      return p;
-    });
+    programs[i] =
+        std::async(std::launch::async, [font = fonts_[i].get(), compression = Compression] {
+          const std::string program = font->Subset ? font->SubsetFontData() : font->FullFontData();
+          TProgram p{program.size(), {}};
+          CompressStream(program, p.Data, compression.Level, compression.Enabled);
+          return p;
+        });
   }
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     TgtPDFFont& font = *fonts_[i];
@@ -134,6 +138,7 @@ void TgtCustomPDFEngine::WriteFonts() {
     TProgram program = programs[i].get();
     // /Length1 (the program's own size) is required for an embedded TrueType program, compressed
     // or not.
-    WriteStreamObject(fontFile, {}, "/Length1 " + std::to_string(program.Size), false, &program.Data);
+    WriteStreamObject(fontFile, {}, "/Length1 " + std::to_string(program.Size), false,
+                      &program.Data);
   }
 }

@@ -18,7 +18,8 @@ double TgtCustomPDFEngine::MapY(double y) const {
   const double ppi = ScreenPPI();
   const double scaled = y * (72.0 / ppi) * InputYRes / ppi;
   const auto index = static_cast<std::size_t>(CurrentPage() - 1);
-  if (CurrentPage() < 1 || index >= pageInfos_.size() || pageInfos_[index].Height == 0) return scaled;
+  if (CurrentPage() < 1 || index >= pageInfos_.size() || pageInfos_[index].Height == 0)
+    return scaled;
   return pageInfos_[index].Height * InputYRes / ppi - scaled;
 }
 
@@ -75,21 +76,29 @@ std::string TgtCustomPDFEngine::BrushFill(const TBrush& brush) {
 
 std::string TgtCustomPDFEngine::PageBackground() {
   const double W = PagePointsWidth(), H = PagePointsHeight();
-  std::string ops = FormatPDFColor(BackgroundColor) + " rg n 0.0000 0.0000 " + FormatPDFNumber(W) + " " +
-                    FormatPDFNumber(H) + " re f \r\n";
+  std::string ops = FormatPDFColor(BackgroundColor) + " rg n 0.0000 0.0000 " + FormatPDFNumber(W) +
+                    " " + FormatPDFNumber(H) + " re f \r\n";
   if (BackgroundImage && !BackgroundImage->Empty()) {
     const double w = BackgroundImage->Width(), h = BackgroundImage->Height();
     // The filled rectangle, and the pattern cell the picture is drawn in.
     double x = 0, y = 0, fillW = w, fillH = h;
     using enum TgtBackgroundDisplayType;
     switch (BackgroundImageDisplayType) {
-      case dtTopCenter: case dtCenter: case dtBottomCenter: x = W / 2 - w / 2; break;
-      case dtTopRight: case dtCenterRight: case dtBottomRight: x = W - w; break;
+      case dtTopCenter:
+      case dtCenter:
+      case dtBottomCenter: x = W / 2 - w / 2; break;
+      case dtTopRight:
+      case dtCenterRight:
+      case dtBottomRight: x = W - w; break;
       default: break;
     }
     switch (BackgroundImageDisplayType) {
-      case dtTopLeft: case dtTopCenter: case dtTopRight: y = H - h; break;
-      case dtCenterLeft: case dtCenter: case dtCenterRight: y = H / 2 - h / 2; break;
+      case dtTopLeft:
+      case dtTopCenter:
+      case dtTopRight: y = H - h; break;
+      case dtCenterLeft:
+      case dtCenter:
+      case dtCenterRight: y = H / 2 - h / 2; break;
       default: break;
     }
     if (BackgroundImageDisplayType == dtTile) {
@@ -99,8 +108,9 @@ std::string TgtCustomPDFEngine::PageBackground() {
       fillH = H;
     }
     const bool tile = BackgroundImageDisplayType == dtTile;
-    ops += "/CSP cs /PI scn n " + FormatPDFNumber(tile ? 0 : x) + " " + FormatPDFNumber(tile ? 0 : y) + " " +
-           FormatPDFNumber(fillW) + " " + FormatPDFNumber(fillH) + " re f";
+    ops += "/CSP cs /PI scn n " + FormatPDFNumber(tile ? 0 : x) + " " +
+           FormatPDFNumber(tile ? 0 : y) + " " + FormatPDFNumber(fillW) + " " +
+           FormatPDFNumber(fillH) + " re f";
     if (backgroundImageObject_ == 0) {
       backgroundX_ = x;
       backgroundY_ = y;
@@ -127,7 +137,8 @@ void TgtCustomPDFEngine::WriteBackgroundImageObject(double w, double h) {
     filter = "/Filter/DCTDecode";
   } else {
     std::string rgb;
-    rgb.reserve(static_cast<std::size_t>(bitmap.Width()) * static_cast<std::size_t>(bitmap.Height()) * 3);
+    rgb.reserve(static_cast<std::size_t>(bitmap.Width()) *
+                static_cast<std::size_t>(bitmap.Height()) * 3);
     for (int y = 0; y < bitmap.Height(); ++y) {
       const std::uint8_t* row = bitmap.ScanLine(y);
       for (int x = 0; x < bitmap.Width(); ++x) {
@@ -141,16 +152,19 @@ void TgtCustomPDFEngine::WriteBackgroundImageObject(double w, double h) {
   }
   EncryptStream(data, 0, backgroundImageObject_);
   pageObjectOffsets_.emplace_back(pageObjects_.size(), backgroundImageObject_);
-  pageObjects_ += std::to_string(backgroundImageObject_) + " 0 obj\r\n<< /Type/XObject/Subtype/Image/Name/Img0/Width " +
-                  std::to_string(static_cast<int>(w)) + "/Height " + std::to_string(static_cast<int>(h)) +
-                  "/BitsPerComponent 8" + filter + "/ColorSpace/DeviceRGB/Length " + std::to_string(data.size()) +
+  pageObjects_ += std::to_string(backgroundImageObject_) +
+                  " 0 obj\r\n<< /Type/XObject/Subtype/Image/Name/Img0/Width " +
+                  std::to_string(static_cast<int>(w)) + "/Height " +
+                  std::to_string(static_cast<int>(h)) + "/BitsPerComponent 8" + filter +
+                  "/ColorSpace/DeviceRGB/Length " + std::to_string(data.size()) +
                   ">>\r\nstream\r\n" + data + "\r\nendstream\r\nendobj\r\n";
 }
 
 // ---- resources and pattern objects ----------------------------------------------------------
 
 std::string TgtCustomPDFEngine::BuildResources() {
-  const bool background = BackgroundImage && !BackgroundImage->Empty() && backgroundImageObject_ != 0;
+  const bool background =
+      BackgroundImage && !BackgroundImage->Empty() && backgroundImageObject_ != 0;
   if (background) patterns_.emplace_back("PI", NewObjectNumber());
   std::string s;
   if (!patterns_.empty()) {
@@ -169,8 +183,9 @@ std::string TgtCustomPDFEngine::BuildResources() {
   return s + "\r\n";
 }
 
-void TgtCustomPDFEngine::WriteStreamObject(int number, std::string_view content, const std::string& dictionary,
-                                           bool lengthObjectAlways, std::string* compressed) {
+void TgtCustomPDFEngine::WriteStreamObject(int number, std::string_view content,
+                                           const std::string& dictionary, bool lengthObjectAlways,
+                                           std::string* compressed) {
   std::string data;
   if (compressed != nullptr)
     data = std::move(*compressed);
@@ -198,11 +213,13 @@ void TgtCustomPDFEngine::WritePatterns() {
     if (name == "PI") {
       const std::string w = FormatPDFNumber(backgroundW_), h = FormatPDFNumber(backgroundH_);
       const std::string dictionary =
-          "/Type/Pattern/PatternType 1/PaintType 1/Resources << /ProcSet [/PDF /ImageC] /XObject << /Img0 " +
+          "/Type/Pattern/PatternType 1/PaintType 1/Resources << /ProcSet [/PDF /ImageC] /XObject "
+          "<< /Img0 " +
           ObjectRef(backgroundImageObject_) + " >> \r\n>>/TilingType 1/BBox [0 0 " + w + " " + h +
-          "]/Matrix [1 0 0 1 " + FormatPDFNumber(backgroundX_) + " " + FormatPDFNumber(backgroundY_) +
-          "]/XStep " + w + "/YStep " + h;
-      WriteStreamObject(number, "\r\nq\r\n" + w + " 0 0 " + h + " 0 0 cm\r\n/Img0 Do\r\nQ", dictionary);
+          "]/Matrix [1 0 0 1 " + FormatPDFNumber(backgroundX_) + " " +
+          FormatPDFNumber(backgroundY_) + "]/XStep " + w + "/YStep " + h;
+      WriteStreamObject(number, "\r\nq\r\n" + w + " 0 0 " + h + " 0 0 cm\r\n/Img0 Do\r\nQ",
+                        dictionary);
       continue;
     }
     for (const auto& p : kHatchPatterns)

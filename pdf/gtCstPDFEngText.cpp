@@ -58,7 +58,8 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
     context.Now = std::time(nullptr);
     text = SubstituteVariables(text, true, context);
   }
-  if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0) text.resize(text.size() - 2);
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0)
+    text.resize(text.size() - 2);
 
   TFont itemFont = item.Font;
   itemFont.Name = CorrectFamilyCase(itemFont.Name);
@@ -77,8 +78,9 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
   const std::vector<int> ownAdvances = CharAdvances(*measuring.Face, measuring.Font, text);
   long long ownWidth = 0;
   for (int a : ownAdvances) ownWidth += a;
-  const TgtTextSize extent{text.empty() ? 1 : static_cast<int>(std::clamp(ownWidth, -(1LL << 30), 1LL << 30)),
-                           measuring.Height};
+  const TgtTextSize extent{
+      text.empty() ? 1 : static_cast<int>(std::clamp(ownWidth, -(1LL << 30), 1LL << 30)),
+      measuring.Height};
 
   // Character spacing spreads the difference between the measured width and the widths the
   // reader will use over the characters.
@@ -120,8 +122,8 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
   std::string clip;
   if (item.HasClipRect) {
     const auto& r = item.ClipRect;
-    clip = Point(MapX(r.Left), MapY(r.Bottom)) + " " + FormatPDFNumber(MapWidth(r.Right - r.Left)) + " " +
-           FormatPDFNumber(MapHeight(r.Bottom - r.Top)) + " re W n\r\n";
+    clip = Point(MapX(r.Left), MapY(r.Bottom)) + " " + FormatPDFNumber(MapWidth(r.Right - r.Left)) +
+           " " + FormatPDFNumber(MapHeight(r.Bottom - r.Top)) + " re W n\r\n";
   }
 
   std::string state;
@@ -130,8 +132,10 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
     case TgtTextRenderMode::trmFillStroke: state = "2 Tr"; break;
     default: state = "0 Tr"; break;
   }
-  if (item.TextEffects.TextRise == TgtTextRise::trSuperscript) state += " " + FormatPDFNumber(size / 2) + " Ts";
-  if (item.TextEffects.TextRise == TgtTextRise::trSubscript) state += " " + FormatPDFNumber(-size / 2) + " Ts";
+  if (item.TextEffects.TextRise == TgtTextRise::trSuperscript)
+    state += " " + FormatPDFNumber(size / 2) + " Ts";
+  if (item.TextEffects.TextRise == TgtTextRise::trSubscript)
+    state += " " + FormatPDFNumber(-size / 2) + " Ts";
 
   if (itemFont.Color != lastColor_ || lastColorText_.empty()) {
     lastColor_ = itemFont.Color;
@@ -149,8 +153,9 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
     AppendPDFNumber(ops, Tc / k);
     ops += " Tc 0 Tw\r\n";
     if (item.Angle % 360 != 0) {
-      ops += FormatPDFNumber(cosA) + " " + FormatPDFNumber(sinA) + " " + FormatPDFNumber(-sinA) + " " +
-             FormatPDFNumber(cosA) + " " + Point(originX, originY) + " Tm \r\n(" + EscapePDFString(T) + ") Tj";
+      ops += FormatPDFNumber(cosA) + " " + FormatPDFNumber(sinA) + " " + FormatPDFNumber(-sinA) +
+             " " + FormatPDFNumber(cosA) + " " + Point(originX, originY) + " Tm \r\n(" +
+             EscapePDFString(T) + ") Tj";
     } else if (item.FromMetafile && item.CharAdvances.size() >= T.size() && !T.empty()) {
       AppendPoint(ops, originX, originY);
       ops += " Td\r\n[(";
@@ -169,11 +174,12 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
       ops += Point(originX, originY) + " Td\r\n(" + EscapePDFString(T) + ") Tj";
     }
     ops += "\r\nET Q ";
-    if (font.Info.Kind == 0 && font.UsedChars() != nullptr && EmbedsFontProgram(font)) font.UseChars(text);
+    if (font.Info.Kind == 0 && font.UsedChars() != nullptr && EmbedsFontProgram(font))
+      font.UseChars(text);
   } else if (font.Info.Kind == 0) {
     ops += "\r\n q " + clip + "BT\r\n" + state + "\r\n" + color + " rg\r\n" + F + " " +
-          std::to_string(static_cast<int>(size)) + " Tf\r\n0 Tw\r\n0 Tc\r\n" + Point(originX, originY) + " Td <" +
-          font.GlyphCodes(text) + "> Tj\r\nET Q ";
+           std::to_string(static_cast<int>(size)) + " Tf\r\n0 Tw\r\n0 Tc\r\n" +
+           Point(originX, originY) + " Td <" + font.GlyphCodes(text) + "> Tj\r\nET Q ";
   }
 
   // Underline, then strike-out, rotated with the text.
@@ -185,8 +191,8 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
     // atan2 keeps the line on the baseline's direction for a decoration at or above the top too.
     const double b = a + std::atan2(L, e);
     ops += "\r\nq\r\n" + color + " RG " + FormatPDFNumber(thickness) + " w " +
-           Point(X + e * sinA, top - e * cosA) + " m " + Point(X + r * std::sin(b), top - r * std::cos(b)) +
-           " l S\r\nQ";
+           Point(X + e * sinA, top - e * cosA) + " m " +
+           Point(X + r * std::sin(b), top - r * std::cos(b)) + " l S\r\nQ";
   };
   if (itemFont.Style.Contains(TFontStyle::fsUnderline))
     decoration(font.Info.UnderlineSize, font.Info.UnderlinePosition);
@@ -194,11 +200,13 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
     decoration(font.Info.StrikeOutSize, font.Info.StrikeOutPosition);
   pageContent_ += "\r\n";
 
-  if (Preferences.ActiveHyperLinks && item.Angle % 360 == 0 && MayHoldLink(text)) WriteLinks(measuring, text, T, X, top, c2y);
+  if (Preferences.ActiveHyperLinks && item.Angle % 360 == 0 && MayHoldLink(text))
+    WriteLinks(measuring, text, T, X, top, c2y);
 }
 
 void TgtCustomPDFEngine::WriteLinks(const TMeasuringFace& measuring, const std::u16string& text,
-                                    const std::string& narrow, double x, double top, double bottom) {
+                                    const std::string& narrow, double x, double top,
+                                    double bottom) {
   const double s = 72.0 / ScreenPPI();
   std::size_t scanned = 0;  // units before the next search
   double left = x;
@@ -224,7 +232,8 @@ void TgtCustomPDFEngine::WriteLinks(const TMeasuringFace& measuring, const std::
       path.replace(colon, 2, "/");
       for (char& c : path)
         if (c == '\\') c = '/';
-      if (path.find('/') != std::string::npos && path.find("..") == std::string::npos) path.insert(0, "/");
+      if (path.find('/') != std::string::npos && path.find("..") == std::string::npos)
+        path.insert(0, "/");
       // The path comes from the document's text: escaped, and encrypted like every other string
       // when the file is, so it can neither end the string early nor reach the reader garbled.
       const std::string file = Encryption.Enabled ? "<" + HexEncode(EncryptString(path, n)) + ">"
@@ -233,9 +242,10 @@ void TgtCustomPDFEngine::WriteLinks(const TMeasuringFace& measuring, const std::
     } else {
       action = "/S/URI /URI<" + HexEncode(EncryptString(trimmed, n)) + ">\r\n";
     }
-    WriteObject("/Type/Annot/Border []/H/I/Subtype/Link/F 0/C [11 00 01]/Rect [" + FormatPDFNumber(left) + " " +
-                    FormatPDFNumber(top) + " " + FormatPDFNumber(right) + " " + FormatPDFNumber(bottom) +
-                    "]\r\n/A\r\n<<\r\n" + action + ">>",
+    WriteObject("/Type/Annot/Border []/H/I/Subtype/Link/F 0/C [11 00 01]/Rect [" +
+                    FormatPDFNumber(left) + " " + FormatPDFNumber(top) + " " +
+                    FormatPDFNumber(right) + " " + FormatPDFNumber(bottom) + "]\r\n/A\r\n<<\r\n" +
+                    action + ">>",
                 n, true);
     left = right;
     scanned = start + link.size();

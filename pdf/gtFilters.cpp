@@ -17,9 +17,7 @@ constexpr std::size_t kMaxSlice = std::size_t{1} << 30;
 // Output is produced in chunks of this size.
 constexpr std::size_t kChunk = 16384;
 
-const Bytef* InputBytes(std::string_view s) {
-  return reinterpret_cast<const Bytef*>(s.data());
-}
+const Bytef* InputBytes(std::string_view s) { return reinterpret_cast<const Bytef*>(s.data()); }
 
 std::string ZlibMessage(const char* what, const z_stream& zs, int ret) {
   std::string text = what;
@@ -120,14 +118,16 @@ std::string InflateBytes(std::string_view source, std::size_t maxOutput) {
     out.resize(before + (room - zs.avail_out));
     if (out.size() > maxOutput) throw fail("Inflated data exceeds the size limit");
     if (ret == Z_STREAM_END) {
-      if (zs.avail_in != 0 || fed < source.size()) throw fail("Data after the end of the Flate stream");
+      if (zs.avail_in != 0 || fed < source.size())
+        throw fail("Data after the end of the Flate stream");
       return out;
     }
     switch (ret) {
       case Z_OK: break;
       case Z_NEED_DICT: throw fail("Flate stream needs a preset dictionary");
       case Z_DATA_ERROR:
-        throw fail((std::string("Malformed Flate data (") + (zs.msg ? zs.msg : "data error") + ")").c_str());
+        throw fail((std::string("Malformed Flate data (") + (zs.msg ? zs.msg : "data error") + ")")
+                       .c_str());
       case Z_BUF_ERROR:
         // No progress although output room was given: the input ran out (zlib makes progress
         // whenever it has both, so this never loops).

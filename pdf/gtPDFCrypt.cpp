@@ -81,10 +81,22 @@ void TMD5::Block(const std::uint8_t* block) {
     std::uint32_t f;
     int g;
     switch (i / 16) {
-      case 0: f = (b & c) | (~b & d); g = i; break;
-      case 1: f = (b & d) | (c & ~d); g = (5 * i + 1) % 16; break;
-      case 2: f = b ^ c ^ d; g = (3 * i + 5) % 16; break;
-      default: f = c ^ (b | ~d); g = (7 * i) % 16; break;
+      case 0:
+        f = (b & c) | (~b & d);
+        g = i;
+        break;
+      case 1:
+        f = (b & d) | (c & ~d);
+        g = (5 * i + 1) % 16;
+        break;
+      case 2:
+        f = b ^ c ^ d;
+        g = (3 * i + 5) % 16;
+        break;
+      default:
+        f = c ^ (b | ~d);
+        g = (7 * i) % 16;
+        break;
     }
     std::uint32_t next = b + Rotl(a + f + kMD5T[i] + x[g], kMD5Shift[i / 16][i % 4]);
     a = d;
@@ -126,7 +138,8 @@ std::array<std::uint8_t, 16> TMD5::Final() {
   std::array<std::uint8_t, 16> digest{};
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 4; ++k)
-      digest[static_cast<std::size_t>(4 * i + k)] = static_cast<std::uint8_t>(state_[static_cast<std::size_t>(i)] >> (8 * k));
+      digest[static_cast<std::size_t>(4 * i + k)] =
+          static_cast<std::uint8_t>(state_[static_cast<std::size_t>(i)] >> (8 * k));
   *this = TMD5();
   return digest;
 }
@@ -203,7 +216,8 @@ std::int32_t ComputePermissions(TgtEncryptionLevel level, TgtUserPermissions per
     if (permissions.Contains(P::AllowAccessibility)) p += 0x200;
     if (permissions.Contains(P::AllowDocAssembly)) p += 0x400;
     // High-resolution printing means nothing without printing.
-    if (permissions.Contains(P::AllowHighResPrint) && permissions.Contains(P::AllowPrint)) p += 0x800;
+    if (permissions.Contains(P::AllowHighResPrint) && permissions.Contains(P::AllowPrint))
+      p += 0x800;
   }
   return static_cast<std::int32_t>(p);  // two's complement (C++20)
 }
@@ -329,8 +343,8 @@ TgtPDFEncryption::TgtPDFEncryption(std::string_view fileNameWithExtension,
   permissions_ = ComputePermissions(level_, settings.UserPermissions);
   fileIdentifier_ = ComputeFileIdentifier(fileNameWithExtension, documentDate);
   ownerEntry_ = ComputeOwnerEntry(settings.OwnerPassword, settings.UserPassword, level_);
-  documentKey_ = ComputeDocumentKey(settings.UserPassword, ownerEntry_, permissions_,
-                                    fileIdentifier_, level_);
+  documentKey_ =
+      ComputeDocumentKey(settings.UserPassword, ownerEntry_, permissions_, fileIdentifier_, level_);
   userEntry_ = ComputeUserEntry(documentKey_, fileIdentifier_, level_);
 }
 

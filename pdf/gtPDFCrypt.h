@@ -64,8 +64,14 @@ enum class TgtEncryptionLevel { el40bit, el128bit };
 
 // Members of the permission set; bit i of the set's byte is member i.
 enum class TgtUserPermissionsType : std::uint8_t {
-  AllowCopy, AllowModify, AllowPrint, AllowAnnotation,
-  AllowFormFill, AllowAccessibility, AllowDocAssembly, AllowHighResPrint
+  AllowCopy,
+  AllowModify,
+  AllowPrint,
+  AllowAnnotation,
+  AllowFormFill,
+  AllowAccessibility,
+  AllowDocAssembly,
+  AllowHighResPrint
 };
 
 // A set of TgtUserPermissionsType, stored as a byte.
@@ -77,8 +83,14 @@ class TgtUserPermissions {
   static constexpr TgtUserPermissions None() { return TgtUserPermissions(0); }
 
   constexpr bool Contains(TgtUserPermissionsType p) const { return (bits_ & Bit(p)) != 0; }
-  constexpr TgtUserPermissions& Include(TgtUserPermissionsType p) { bits_ |= Bit(p); return *this; }
-  constexpr TgtUserPermissions& Exclude(TgtUserPermissionsType p) { bits_ &= static_cast<std::uint8_t>(~Bit(p)); return *this; }
+  constexpr TgtUserPermissions& Include(TgtUserPermissionsType p) {
+    bits_ |= Bit(p);
+    return *this;
+  }
+  constexpr TgtUserPermissions& Exclude(TgtUserPermissionsType p) {
+    bits_ &= static_cast<std::uint8_t>(~Bit(p));
+    return *this;
+  }
   constexpr std::uint8_t Bits() const { return bits_; }
   constexpr bool operator==(const TgtUserPermissions&) const = default;
 
@@ -156,9 +168,9 @@ class TgtBasePDFCrypt {
   virtual ~TgtBasePDFCrypt() = default;
 
   TgtEncryptionLevel Level() const { return level_; }
-  int KeyLength() const { return keyLength_; }             // n, in bytes
+  int KeyLength() const { return keyLength_; }  // n, in bytes
   std::uint8_t PermissionBits() const { return permissionBits_; }
-  std::int32_t Permissions() const { return permissions_; }  // P
+  std::int32_t Permissions() const { return permissions_; }              // P
   const std::string& FileIdentifier() const { return fileIdentifier_; }  // 16 bytes
   const std::string& OwnerEntry() const { return ownerEntry_; }          // O, 32 bytes
   const std::string& UserEntry() const { return userEntry_; }            // U, 32 bytes

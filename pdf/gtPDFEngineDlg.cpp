@@ -48,11 +48,13 @@ std::string PasswordMismatchMessage(const char* which) {
 }
 
 std::optional<std::string> TgtPDFEngineDlgModel::OwnerConfirmationError() const {
-  if (EncryptDocument && ConfirmOwnerPassword != OwnerPassword) return PasswordMismatchMessage("Owner");
+  if (EncryptDocument && ConfirmOwnerPassword != OwnerPassword)
+    return PasswordMismatchMessage("Owner");
   return std::nullopt;
 }
 
 std::optional<std::string> TgtPDFEngineDlgModel::UserConfirmationError() const {
-  if (EncryptDocument && ConfirmUserPassword != UserPassword) return PasswordMismatchMessage("User");
+  if (EncryptDocument && ConfirmUserPassword != UserPassword)
+    return PasswordMismatchMessage("User");
   return std::nullopt;
 }

@@ -182,7 +182,8 @@ void ReadFormat12(std::string_view cmap, std::uint64_t at, TgtFontCharacterMap& 
     const std::uint64_t g = at + 16 + 12 * i;
     const auto start = ReadU32(cmap, g), end = ReadU32(cmap, g + 4), glyph = ReadU32(cmap, g + 8);
     if (!start || !end || !glyph) return;
-    for (std::uint64_t code = std::max<std::uint64_t>(*start, 0x10000); code <= *end && code <= 0x10FFFF; ++code) {
+    for (std::uint64_t code = std::max<std::uint64_t>(*start, 0x10000);
+         code <= *end && code <= 0x10FFFF; ++code) {
       if (++added > kMaxSupplementaryPairs) return;
       map.GlyphIds.push_back(static_cast<int>((*glyph + (code - *start)) & 0xFFFF));
       map.CodePoints.push_back(static_cast<int>(code));
@@ -220,16 +221,20 @@ std::vector<int> FirstCodeOfGlyph(const std::vector<int>& glyphIds,
 std::vector<unsigned> ComponentsOf(std::string_view glyph) {
   std::vector<unsigned> components;
   if (glyph.size() < 10 || (static_cast<std::uint8_t>(glyph[0]) & 0x80) == 0) return components;
-  constexpr unsigned kWords = 0x0001, kScale = 0x0008, kMore = 0x0020, kXYScale = 0x0040, kTwoByTwo = 0x0080;
+  constexpr unsigned kWords = 0x0001, kScale = 0x0008, kMore = 0x0020, kXYScale = 0x0040,
+                     kTwoByTwo = 0x0080;
   std::uint64_t at = 10;
   for (;;) {
     const auto flags = ReadU16(glyph, at), index = ReadU16(glyph, at + 2);
     if (!flags || !index) break;
     components.push_back(*index);
     at += 4 + ((*flags & kWords) ? 4 : 2);
-    if (*flags & kScale) at += 2;
-    else if (*flags & kXYScale) at += 4;
-    else if (*flags & kTwoByTwo) at += 8;
+    if (*flags & kScale)
+      at += 2;
+    else if (*flags & kXYScale)
+      at += 4;
+    else if (*flags & kTwoByTwo)
+      at += 8;
     if (!(*flags & kMore)) break;
   }
   return components;
@@ -355,7 +360,8 @@ TgtFontCharacterMap CharacterMapOf(const std::optional<std::string>& cmap) {
   return map;
 }
 
-std::vector<int> GlyphWidthsOf(const std::optional<std::string>& head, const std::optional<std::string>& hhea,
+std::vector<int> GlyphWidthsOf(const std::optional<std::string>& head,
+                               const std::optional<std::string>& hhea,
                                const std::optional<std::string>& hmtx) {
   if (!head || !hhea || !hmtx) return {};
   const auto unitsPerEm = ReadU16(*head, 18);
@@ -475,8 +481,8 @@ std::string PDFToUnicodeCMap(const std::vector<int>& glyphIds, const std::vector
     }
     line("endbfchar");
   }
-  for (std::string_view text :
-       {"endcmap", "CMapName currentdict /CMap defineresource pop", "end", "end", "", "%%EndResource"})
+  for (std::string_view text : {"endcmap", "CMapName currentdict /CMap defineresource pop", "end",
+                                "end", "", "%%EndResource"})
     line(text);
   s += "%%EOF";
   return s;
@@ -548,8 +554,8 @@ std::string BuildSubsetFont(std::string_view fullFont, const std::vector<int>& g
   font.reserve(static_cast<std::size_t>(offset));
   PutU32(font, 0x00010000);  // sfnt version
   PutU16(font, static_cast<std::uint32_t>(tableCount));
-  PutU16(font, 16 * power);  // searchRange
-  PutU16(font, log2);        // entrySelector
+  PutU16(font, 16 * power);                                                // searchRange
+  PutU16(font, log2);                                                      // entrySelector
   PutU16(font, static_cast<std::uint32_t>(16 * tableCount - 16 * power));  // rangeShift
   for (std::size_t i = 0; i < kSubsetTables.size(); ++i) {
     if (!found[i]) continue;
@@ -697,7 +703,8 @@ template <typename F>
 void ForEachCodePoint(std::u16string_view text, F f) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     int cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     }

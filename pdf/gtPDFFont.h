@@ -13,11 +13,11 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Graphics.h"
@@ -145,7 +145,8 @@ class TgtPDFFont {
   TgtPDFFontNaming naming_;                // what GatherMetrics learnt for BuildBaseFontName
   std::vector<int> glyphIds_, codePoints_;
   std::vector<int> glyphWidths_;
-  std::unordered_map<int, std::size_t> firstIndexOfCode_;  // code point -> first index in codePoints_
+  std::unordered_map<int, std::size_t>
+      firstIndexOfCode_;  // code point -> first index in codePoints_
   std::unique_ptr<std::set<int>> usedChars_;
 };
 

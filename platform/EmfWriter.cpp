@@ -32,7 +32,8 @@ class TRecordBuilder {
   }
   void U32(std::uint32_t v) {
     const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                               static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+                               static_cast<std::uint8_t>(v >> 16),
+                               static_cast<std::uint8_t>(v >> 24)};
     out_.insert(out_.end(), b, b + 4);
   }
   void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }

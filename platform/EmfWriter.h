@@ -4,8 +4,6 @@
 // bounds and the record count, and Finish() puts the header in front and EMR_EOF at the end.
 #pragma once
 
-#include "InternalError.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <span>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "EmfRecords.h"
+#include "InternalError.h"
 
 using TEmfBuffer = std::vector<std::uint8_t>;
 

@@ -21,8 +21,7 @@ std::string Reason(int err) { return std::strerror(err); }
 
 std::string ReadFileBytes(const std::string& fileName) {
   struct stat st {};
-  if (::stat(fileName.c_str(), &st) != 0)
-    throw EFileError(fileName + ": " + Reason(errno));
+  if (::stat(fileName.c_str(), &st) != 0) throw EFileError(fileName + ": " + Reason(errno));
   if (S_ISDIR(st.st_mode)) throw EFileError(fileName + ": is a directory");
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw EFileError(fileName + ": " + Reason(errno));
@@ -38,8 +37,8 @@ std::string ReadSourceFile(const std::string& fileName) {
 
 void WriteFileBytes(const std::string& fileName, const std::string& bytes) {
   static std::atomic<unsigned> counter{0};
-  const std::string temp = fileName + ".part" + std::to_string(::getpid()) + "-" +
-                           std::to_string(counter.fetch_add(1));
+  const std::string temp =
+      fileName + ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
   // A replaced file keeps its permissions; a new one gets the usual ones.
   struct stat st {};
   const mode_t mode = ::stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0666;

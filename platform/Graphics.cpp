@@ -183,8 +183,8 @@ int ScreenPPI() {
 }
 
 std::optional<TFontStyle> IdentToFontStyle(std::string_view ident) {
-  for (auto s : {TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline,
-                 TFontStyle::fsStrikeOut})
+  for (auto s :
+       {TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline, TFontStyle::fsStrikeOut})
     if (SameText(FontStyleToIdent(s), ident)) return s;
   return std::nullopt;
 }

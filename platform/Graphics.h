@@ -171,7 +171,13 @@ struct TRect {
 
 // Pens and brushes as values, the way drawing records and page items carry them.
 enum class TPenStyle : std::uint8_t {
-  psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame
+  psSolid,
+  psDash,
+  psDot,
+  psDashDot,
+  psDashDotDot,
+  psClear,
+  psInsideFrame
 };
 
 struct TPen {
@@ -182,7 +188,14 @@ struct TPen {
 };
 
 enum class TBrushStyle : std::uint8_t {
-  bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross
+  bsSolid,
+  bsClear,
+  bsHorizontal,
+  bsVertical,
+  bsFDiagonal,
+  bsBDiagonal,
+  bsCross,
+  bsDiagCross
 };
 
 class TBitmap;

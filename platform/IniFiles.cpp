@@ -1,14 +1,15 @@
 #include "IniFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "TextUtils.h"
 
@@ -119,8 +120,7 @@ int TIniFile::ReadInteger(std::string_view section, std::string_view ident,
   return value;
 }
 
-bool TIniFile::ReadBool(std::string_view section, std::string_view ident,
-                        bool defaultValue) const {
+bool TIniFile::ReadBool(std::string_view section, std::string_view ident, bool defaultValue) const {
   return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
 }
 

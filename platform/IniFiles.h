@@ -16,9 +16,10 @@
 // - Files are read with LF or CRLF line ends and written with LF.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <utility>
 #include <vector>
 

@@ -1,13 +1,14 @@
 // Reading the object-description text: a lexer that turns bytes into tokens (strings already
 // joined from their adjacent pieces, numbers already converted) and a recursive parser over them.
 
+#include "ObjectText.h"
+
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
-#include "ObjectText.h"
 #include "TextUtils.h"
 
 namespace {
@@ -26,9 +27,7 @@ struct Token {
   int line = 1;
 };
 
-bool IsIdentStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
+bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
 int HexValue(char c) {
@@ -39,8 +38,10 @@ int HexValue(char c) {
 }
 
 void AppendCodePoint(std::string& out, char32_t cp) {
-  if (cp <= 0xFF) out += static_cast<char>(cp);
-  else AppendUtf8(out, cp);
+  if (cp <= 0xFF)
+    out += static_cast<char>(cp);
+  else
+    AppendUtf8(out, cp);
 }
 
 class Lexer {
@@ -103,8 +104,10 @@ class Lexer {
         ReadQuoted(out);
       } else if (s_[pos_] == '#') {
         char32_t cp = ReadCharCode();
-        if (cp >= 0xD800 && cp <= 0xDBFF) cp = JoinSurrogate(cp);
-        else if (cp >= 0xDC00 && cp <= 0xDFFF) cp = 0xFFFD;
+        if (cp >= 0xD800 && cp <= 0xDBFF)
+          cp = JoinSurrogate(cp);
+        else if (cp >= 0xDC00 && cp <= 0xDFFF)
+          cp = 0xFFFD;
         AppendCodePoint(out, cp);
       } else {
         break;
@@ -343,8 +346,7 @@ class Parser {
         if (tok_.symbol == '[') return ParseSet();
         if (tok_.symbol == '<') return ParseCollection(depth);
         break;
-      case Tok::End:
-        break;
+      case Tok::End: break;
     }
     Expected("a value");
   }

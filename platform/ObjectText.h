@@ -40,21 +40,21 @@ struct TOTItem {
 struct TOTValue {
   enum class Kind { String, Integer, Float, Ident, Set, Collection };
   Kind kind = Kind::Integer;
-  std::string Str;                   // String: the bytes; Ident: the identifier
-  std::int64_t Int = 0;              // Integer
-  double Float = 0;                  // Float
-  std::vector<std::string> Idents;   // Set: its members in file order
-  std::vector<TOTItem> Items;        // Collection
+  std::string Str;                  // String: the bytes; Ident: the identifier
+  std::int64_t Int = 0;             // Integer
+  double Float = 0;                 // Float
+  std::vector<std::string> Idents;  // Set: its members in file order
+  std::vector<TOTItem> Items;       // Collection
 };
 
 struct TOTProperty {
   std::string Path;  // "P.Name", "Font.Color": dotted identifiers as written
   TOTValue Value;
-  int Line = 0;      // 1-based line of the property name, for messages
+  int Line = 0;  // 1-based line of the property name, for messages
 };
 
 struct TOTObject {
-  std::string Name;       // may be empty
+  std::string Name;  // may be empty
   std::string ClassName;
   std::vector<TOTProperty> Properties;
 };

@@ -610,7 +610,9 @@ class TReader {
   }
 
   // Control characters other than our own breaks and tabs never enter the text.
-  static bool Dropped(char16_t u) { return u < 0x20 && u != kTab && u != kLineBreak && u != kParagraphEnd; }
+  static bool Dropped(char16_t u) {
+    return u < 0x20 && u != kTab && u != kLineBreak && u != kParagraphEnd;
+  }
 
   void AppendDecoded(char16_t u) {
     if (!Dropped(u)) AppendDecoded(u, Intern(CurrentFormat()));

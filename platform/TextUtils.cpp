@@ -71,7 +71,6 @@ char CodePointToCp1252(char32_t cp) {
   return '?';
 }
 
-
 bool Utf16ToCp1252Exact(std::u16string_view text, std::string& out) {
   out.clear();
   out.reserve(text.size());
@@ -84,7 +83,6 @@ bool Utf16ToCp1252Exact(std::u16string_view text, std::string& out) {
   }
   return exact;
 }
-
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {

@@ -11,17 +11,17 @@
 
 struct TTextStyle {
   std::string Name;
-  TColor Color = clWindow;    // background
-  TFont Font;                 // colour and style are what count
-  bool UseMemoColor = true;   // the background is the editor colour instead of Color
+  TColor Color = clWindow;   // background
+  TFont Font;                // colour and style are what count
+  bool UseMemoColor = true;  // the background is the editor colour instead of Color
 };
 
 class TMemoEnvOptions {
  public:
   TMemoEnvOptions();  // the defaults
 
-  TFont Font;              // "Courier New", 10 points, black
-  TColor Color = clWindow; // the editor colour
+  TFont Font;               // "Courier New", 10 points, black
+  TColor Color = clWindow;  // the editor colour
   std::vector<TTextStyle> TextStyles;
 
   // First style with this name, compared without regard to case; nullptr when there is none.

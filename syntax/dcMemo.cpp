@@ -65,7 +65,8 @@ void TDCMemo::SetTabStops(std::string_view stops) {
     while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
     auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), column);
     // Stops are 1-based columns and must grow; anything else ends the list.
-    if (ec != std::errc() || column < 2 || (!tabStops_.empty() && column - 1 <= tabStops_.back())) break;
+    if (ec != std::errc() || column < 2 || (!tabStops_.empty() && column - 1 <= tabStops_.back()))
+      break;
     tabStops_.push_back(column - 1);
     i = j + 1;
   }
@@ -137,7 +138,8 @@ bool EndsUrl(char c) {
 }  // namespace
 
 void TDCMemo::MarkUrls(const std::string& line, std::string& styles) const {
-  static constexpr std::string_view kStarts[] = {"http://", "https://", "ftp://", "mailto:", "www."};
+  static constexpr std::string_view kStarts[] = {"http://", "https://", "ftp://",
+                                                 "mailto:", "www."};
   std::size_t i = 0;
   while (i < line.size()) {
     std::size_t length = 0;
@@ -149,7 +151,8 @@ void TDCMemo::MarkUrls(const std::string& line, std::string& styles) const {
     }
     std::size_t end = i + length;
     while (end < line.size() && !EndsUrl(line[end])) ++end;
-    while (end > i + length && (line[end - 1] == '.' || line[end - 1] == ',' || line[end - 1] == ';'))
+    while (end > i + length &&
+           (line[end - 1] == '.' || line[end - 1] == ',' || line[end - 1] == ';'))
       --end;  // sentence punctuation after an address is not part of it
     if (end > i + length) std::memset(styles.data() + i, kUrlStyle, end - i);
     i = end;
@@ -199,6 +202,8 @@ std::string TDCMemo::ExportRtf() {
   return out;
 }
 
-void TDCMemo::SaveToHtmlFile(const std::string& fileName) { WriteFileBytes(fileName, ExportHtml()); }
+void TDCMemo::SaveToHtmlFile(const std::string& fileName) {
+  WriteFileBytes(fileName, ExportHtml());
+}
 
 void TDCMemo::SaveToRtfFile(const std::string& fileName) { WriteFileBytes(fileName, ExportRtf()); }

@@ -15,11 +15,10 @@ namespace {
 
 // ---- property descriptors of a block, in the order they are written ----
 
-using BlockMember =
-    std::variant<std::string TSyntaxBlock::*, int TSyntaxBlock::*, bool TSyntaxBlock::*,
-                 char TSyntaxBlock::*, TDelimitersList TSyntaxBlock::*,
-                 TLineTokenList TSyntaxBlock::*, TBlockTokenList TSyntaxBlock::*,
-                 TKeywordSetList TSyntaxBlock::*>;
+using BlockMember = std::variant<std::string TSyntaxBlock::*, int TSyntaxBlock::*,
+                                 bool TSyntaxBlock::*, char TSyntaxBlock::*,
+                                 TDelimitersList TSyntaxBlock::*, TLineTokenList TSyntaxBlock::*,
+                                 TBlockTokenList TSyntaxBlock::*, TKeywordSetList TSyntaxBlock::*>;
 
 enum class Stored { Always, Differs, Flag };
 
@@ -61,7 +60,8 @@ const std::vector<BlockProperty>& BlockProperties() {
       {"UseSuffixedNumbers", &B::UseSuffixedNumbers, Stored::Differs},
       {"UseMultipleNumSuffixes", &B::UseMultipleNumSuffixes, Stored::Flag, &B::UseSuffixedNumbers},
       {"UsePrefixedSuffixedNumbers", &B::UsePrefixedSuffixedNumbers, Stored::Differs},
-      {"UsePSNumComposition", &B::UsePSNumComposition, Stored::Flag, &B::UsePrefixedSuffixedNumbers},
+      {"UsePSNumComposition", &B::UsePSNumComposition, Stored::Flag,
+       &B::UsePrefixedSuffixedNumbers},
       {"UseIdentifiers", &B::UseIdentifiers, Stored::Differs},
       {"UsePrefixedIdentifiers", &B::UsePrefixedIdentifiers, Stored::Differs},
       {"UseSuffixedIdentifiers", &B::UseSuffixedIdentifiers, Stored::Differs},
@@ -69,17 +69,24 @@ const std::vector<BlockProperty>& BlockProperties() {
       {"UseKeywords", &B::UseKeywords, Stored::Differs},
       {"BlockDelimiters", &B::BlockDelimiters, Stored::Always},
       {"LineDirectivePrefix", &B::LineDirectivePrefix, Stored::Flag, &B::UseLineDirectives},
-      {"SingleLineCommentDelimiters", &B::SingleLineCommentDelimiters, Stored::Flag, &B::UseSingleLineComments},
-      {"MultiLineCommentDelimiters", &B::MultiLineCommentDelimiters, Stored::Flag, &B::UseMultiLineComments},
-      {"FullLineCommentDelimiters", &B::FullLineCommentDelimiters, Stored::Flag, &B::UseFullLineComments},
-      {"SingleLineStringDelimiters", &B::SingleLineStringDelimiters, Stored::Flag, &B::UseSingleLineStrings},
-      {"MultiLineStringDelimiters", &B::MultiLineStringDelimiters, Stored::Flag, &B::UseMultiLineStrings},
+      {"SingleLineCommentDelimiters", &B::SingleLineCommentDelimiters, Stored::Flag,
+       &B::UseSingleLineComments},
+      {"MultiLineCommentDelimiters", &B::MultiLineCommentDelimiters, Stored::Flag,
+       &B::UseMultiLineComments},
+      {"FullLineCommentDelimiters", &B::FullLineCommentDelimiters, Stored::Flag,
+       &B::UseFullLineComments},
+      {"SingleLineStringDelimiters", &B::SingleLineStringDelimiters, Stored::Flag,
+       &B::UseSingleLineStrings},
+      {"MultiLineStringDelimiters", &B::MultiLineStringDelimiters, Stored::Flag,
+       &B::UseMultiLineStrings},
       {"NumPrefixes", &B::NumPrefixes, Stored::Flag, &B::UsePrefixedNumbers},
       {"NumSuffixes", &B::NumSuffixes, Stored::Flag, &B::UseSuffixedNumbers},
-      {"NumPrefixesSuffixes", &B::NumPrefixesSuffixes, Stored::Flag, &B::UsePrefixedSuffixedNumbers},
+      {"NumPrefixesSuffixes", &B::NumPrefixesSuffixes, Stored::Flag,
+       &B::UsePrefixedSuffixedNumbers},
       {"IdentPrefixes", &B::IdentPrefixes, Stored::Flag, &B::UsePrefixedIdentifiers},
       {"IdentSuffixes", &B::IdentSuffixes, Stored::Flag, &B::UseSuffixedIdentifiers},
-      {"IdentPrefixesSuffixes", &B::IdentPrefixesSuffixes, Stored::Flag, &B::UsePrefixedSuffixedIdentifiers},
+      {"IdentPrefixesSuffixes", &B::IdentPrefixesSuffixes, Stored::Flag,
+       &B::UsePrefixedSuffixedIdentifiers},
       {"KeywordSets", &B::KeywordSets, Stored::Flag, &B::UseKeywords},
   };
   return props;
@@ -95,9 +102,12 @@ bool ReadInt(const TOTValue& v, int& out) {
 
 bool ReadBool(const TOTValue& v, bool& out) {
   if (v.kind != TOTValue::Kind::Ident) return false;
-  if (SameText(v.Str, "True")) out = true;
-  else if (SameText(v.Str, "False")) out = false;
-  else return false;
+  if (SameText(v.Str, "True"))
+    out = true;
+  else if (SameText(v.Str, "False"))
+    out = false;
+  else
+    return false;
   return true;
 }
 
@@ -186,7 +196,8 @@ bool ReadBlockProperty(TSyntaxBlock& b, const std::string& path, const TOTValue&
   if (SameText(path, "FirstIdentChars") || SameText(path, "OtherIdentChars")) {
     std::string text;
     if (!ReadString(v, text)) return false;
-    (SameText(path, "FirstIdentChars") ? b.FirstIdentChars : b.OtherIdentChars) = StringToCharSet(text);
+    (SameText(path, "FirstIdentChars") ? b.FirstIdentChars : b.OtherIdentChars) =
+        StringToCharSet(text);
     return true;
   }
   for (const auto& prop : BlockProperties()) {
@@ -194,11 +205,16 @@ bool ReadBlockProperty(TSyntaxBlock& b, const std::string& path, const TOTValue&
     return std::visit(
         [&](auto member) -> bool {
           using T = std::remove_cvref_t<decltype(b.*member)>;
-          if constexpr (std::is_same_v<T, std::string>) return ReadString(v, b.*member);
-          else if constexpr (std::is_same_v<T, int>) return ReadInt(v, b.*member);
-          else if constexpr (std::is_same_v<T, bool>) return ReadBool(v, b.*member);
-          else if constexpr (std::is_same_v<T, char>) return ReadChar(v, b.*member);
-          else return ReadList(b.*member, v);
+          if constexpr (std::is_same_v<T, std::string>)
+            return ReadString(v, b.*member);
+          else if constexpr (std::is_same_v<T, int>)
+            return ReadInt(v, b.*member);
+          else if constexpr (std::is_same_v<T, bool>)
+            return ReadBool(v, b.*member);
+          else if constexpr (std::is_same_v<T, char>)
+            return ReadChar(v, b.*member);
+          else
+            return ReadList(b.*member, v);
         },
         prop.member);
   }
@@ -245,10 +261,14 @@ bool ReadFontProperty(TFont& f, std::string_view name, const TOTValue& v) {
   }
   if (SameText(name, "Pitch")) {
     if (v.kind != TOTValue::Kind::Ident) return false;
-    if (SameText(v.Str, "fpDefault")) f.Pitch = TFontPitch::fpDefault;
-    else if (SameText(v.Str, "fpVariable")) f.Pitch = TFontPitch::fpVariable;
-    else if (SameText(v.Str, "fpFixed")) f.Pitch = TFontPitch::fpFixed;
-    else return false;
+    if (SameText(v.Str, "fpDefault"))
+      f.Pitch = TFontPitch::fpDefault;
+    else if (SameText(v.Str, "fpVariable"))
+      f.Pitch = TFontPitch::fpVariable;
+    else if (SameText(v.Str, "fpFixed"))
+      f.Pitch = TFontPitch::fpFixed;
+    else
+      return false;
     return true;
   }
   return false;
@@ -377,16 +397,21 @@ TOTItem WriteBlock(const TSyntaxBlock& b) {
     std::visit(
         [&](auto member) {
           using T = std::remove_cvref_t<decltype(b.*member)>;
-          bool write = prop.stored == Stored::Always ||
-                       (prop.stored == Stored::Flag && b.*(prop.flag));
+          bool write =
+              prop.stored == Stored::Always || (prop.stored == Stored::Flag && b.*(prop.flag));
           if constexpr (std::is_same_v<T, int> || std::is_same_v<T, bool>)
             if (prop.stored == Stored::Differs) write = b.*member != defaults.*member;
           if (!write) return;
-          if constexpr (std::is_same_v<T, std::string>) Put(item.Properties, prop.name, StrValue(b.*member));
-          else if constexpr (std::is_same_v<T, int>) Put(item.Properties, prop.name, IntValue(b.*member));
-          else if constexpr (std::is_same_v<T, bool>) Put(item.Properties, prop.name, BoolValue(b.*member));
-          else if constexpr (std::is_same_v<T, char>) Put(item.Properties, prop.name, StrValue(std::string(1, b.*member)));
-          else Put(item.Properties, prop.name, ListValue(b.*member));
+          if constexpr (std::is_same_v<T, std::string>)
+            Put(item.Properties, prop.name, StrValue(b.*member));
+          else if constexpr (std::is_same_v<T, int>)
+            Put(item.Properties, prop.name, IntValue(b.*member));
+          else if constexpr (std::is_same_v<T, bool>)
+            Put(item.Properties, prop.name, BoolValue(b.*member));
+          else if constexpr (std::is_same_v<T, char>)
+            Put(item.Properties, prop.name, StrValue(std::string(1, b.*member)));
+          else
+            Put(item.Properties, prop.name, ListValue(b.*member));
         },
         prop.member);
   }
@@ -410,11 +435,13 @@ TOTItem WriteAttr(const TAttrItem& a) {
   Put(p, "Font.Name", StrValue(a.Font.Name));
   TOTValue style;
   style.kind = TOTValue::Kind::Set;
-  for (auto s : {TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline, TFontStyle::fsStrikeOut})
+  for (auto s :
+       {TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline, TFontStyle::fsStrikeOut})
     if (a.Font.Style.Contains(s)) style.Idents.push_back(FontStyleToIdent(s));
   Put(p, "Font.Style", style);
   if (a.Font.Pitch != TFontPitch::fpDefault)
-    Put(p, "Font.Pitch", IdentValue(a.Font.Pitch == TFontPitch::fpFixed ? "fpFixed" : "fpVariable"));
+    Put(p, "Font.Pitch",
+        IdentValue(a.Font.Pitch == TFontPitch::fpFixed ? "fpFixed" : "fpVariable"));
   if (a.BackColor != clWindow) Put(p, "BackColor", ColorValue(a.BackColor));
   if (!a.UseDefFont) Put(p, "UseDefFont", BoolValue(false));
   if (!a.UseDefBack) Put(p, "UseDefBack", BoolValue(false));

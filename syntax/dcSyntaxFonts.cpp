@@ -69,8 +69,8 @@ void TSyntaxScheme::UpdateFonts() {
     attr.UsedBack = defBack;
   };
   resolvePrivate(UrlAttr, global.FindStyle(UrlAttr.GlobalAttrID), {TFontStyle::fsUnderline});
-  resolvePrivate(SubstituteAttr, useGlobal ? global.FindStyle(SubstituteAttr.GlobalAttrID) : nullptr,
-                 {});
+  resolvePrivate(SubstituteAttr,
+                 useGlobal ? global.FindStyle(SubstituteAttr.GlobalAttrID) : nullptr, {});
 
   StyleTable[kUrlStyle] = &UrlAttr;
   if (FontTable.empty()) {

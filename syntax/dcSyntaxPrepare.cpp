@@ -1,6 +1,6 @@
 // Compiling a scheme into the lists, switch tables and keyword tables the tokenizer scans.
-#include "dcSyntax.h"
 #include "TextUtils.h"
+#include "dcSyntax.h"
 
 namespace {
 

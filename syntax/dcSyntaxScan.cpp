@@ -28,7 +28,13 @@ enum TokenKind {
   tkSymbol = 12,
 };
 
-enum ScanState { stNormal = 0, stComment = 1, stString = 2, stMultiLineString = 3, stDirective = 4 };
+enum ScanState {
+  stNormal = 0,
+  stComment = 1,
+  stString = 2,
+  stMultiLineString = 3,
+  stDirective = 4
+};
 
 inline bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 inline bool IsHexDigit(std::uint8_t c) {
@@ -43,7 +49,8 @@ inline bool IsSymbolChar(std::uint8_t c) {
 }
 
 template <typename Collection>
-int ItemFontID(const std::vector<TCompiledToken>& compiled, const Collection& collection, int item) {
+int ItemFontID(const std::vector<TCompiledToken>& compiled, const Collection& collection,
+               int item) {
   if (item < 0 || static_cast<std::size_t>(item) >= compiled.size()) return -1;
   auto pos = static_cast<std::size_t>(compiled[static_cast<std::size_t>(item)].Position);
   return pos < collection.size() ? collection[pos].FontID : -1;
@@ -150,13 +157,16 @@ struct TSyntaxParser::Scanner {
     CurDelimiter = link.DelimiterIndex;
     CurState = stNormal;
     CurCaseSensitive = CurBlock->CaseSensitive;
-    CurPartOfBlock =
-        CurDelimiter >= 0 && static_cast<std::size_t>(CurDelimiter) < CurBlock->BlockDelimiters.size()
-            ? CurBlock->BlockDelimiters[static_cast<std::size_t>(CurDelimiter)].DelimitersArePartOfBlock
-            : false;
+    CurPartOfBlock = CurDelimiter >= 0 && static_cast<std::size_t>(CurDelimiter) <
+                                              CurBlock->BlockDelimiters.size()
+                         ? CurBlock->BlockDelimiters[static_cast<std::size_t>(CurDelimiter)]
+                               .DelimitersArePartOfBlock
+                         : false;
   }
 
-  const TBlockChain& Chain() const { return scheme.NestingTable[static_cast<std::size_t>(CurNesting)]; }
+  const TBlockChain& Chain() const {
+    return scheme.NestingTable[static_cast<std::size_t>(CurNesting)];
+  }
 
   bool Push(int blockIndex, int delimiterIndex) {
     const TBlockChain& cur = Chain();
@@ -164,7 +174,8 @@ struct TSyntaxParser::Scanner {
     auto& table = scheme.NestingTable;
     for (std::size_t i = 0; i < table.size(); ++i) {
       const TBlockChain& e = table[i];
-      if (e.size() == cur.size() + 1 && e[0] == link && std::equal(cur.begin(), cur.end(), e.begin() + 1)) {
+      if (e.size() == cur.size() + 1 && e[0] == link &&
+          std::equal(cur.begin(), cur.end(), e.begin() + 1)) {
         MakeCurrent(static_cast<int>(i));
         return true;
       }
@@ -566,8 +577,10 @@ struct TSyntaxParser::Scanner {
     const auto& b = *CurBlock;
     const std::string* r = nullptr;
     if (CurItem >= 0 && static_cast<std::size_t>(CurItem) < b.CompiledMultiLineComments.size()) {
-      auto pos = static_cast<std::size_t>(b.CompiledMultiLineComments[static_cast<std::size_t>(CurItem)].Position);
-      if (pos < b.MultiLineCommentDelimiters.size()) r = &b.MultiLineCommentDelimiters[pos].RightDelimiter;
+      auto pos = static_cast<std::size_t>(
+          b.CompiledMultiLineComments[static_cast<std::size_t>(CurItem)].Position);
+      if (pos < b.MultiLineCommentDelimiters.size())
+        r = &b.MultiLineCommentDelimiters[pos].RightDelimiter;
     }
     std::size_t q = r ? Find(*r) : std::string_view::npos;
     if (q == std::string_view::npos || !AcceptClose(*r, q)) {
@@ -647,12 +660,22 @@ struct TSyntaxParser::Scanner {
     const auto& b = *CurBlock;
     int v;
     switch (kind) {
-      case tkSingleLineComment: v = ItemFontID(b.CompiledSingleLineComments, b.SingleLineCommentDelimiters, CurItem); break;
-      case tkMultiLineComment: v = ItemFontID(b.CompiledMultiLineComments, b.MultiLineCommentDelimiters, CurItem); break;
+      case tkSingleLineComment:
+        v = ItemFontID(b.CompiledSingleLineComments, b.SingleLineCommentDelimiters, CurItem);
+        break;
+      case tkMultiLineComment:
+        v = ItemFontID(b.CompiledMultiLineComments, b.MultiLineCommentDelimiters, CurItem);
+        break;
       case tkDirective: v = b.UseLineDirectives ? b.FIDirective : b.FIText; break;
-      case tkFullLineComment: v = ItemFontID(b.CompiledFullLineComments, b.FullLineCommentDelimiters, CurItem); break;
-      case tkSingleLineString: v = ItemFontID(b.CompiledSingleLineStrings, b.SingleLineStringDelimiters, CurItem); break;
-      case tkMultiLineString: v = ItemFontID(b.CompiledMultiLineStrings, b.MultiLineStringDelimiters, CurItem); break;
+      case tkFullLineComment:
+        v = ItemFontID(b.CompiledFullLineComments, b.FullLineCommentDelimiters, CurItem);
+        break;
+      case tkSingleLineString:
+        v = ItemFontID(b.CompiledSingleLineStrings, b.SingleLineStringDelimiters, CurItem);
+        break;
+      case tkMultiLineString:
+        v = ItemFontID(b.CompiledMultiLineStrings, b.MultiLineStringDelimiters, CurItem);
+        break;
       case tkInteger: v = b.UseNumbers ? b.FIIntNum : b.FIText; break;
       case tkFloat: v = b.UseNumbers ? b.FIFloatNum : b.FIText; break;
       case tkHex: v = b.UseNumbers ? b.FIHexNum : b.FIText; break;
@@ -660,7 +683,8 @@ struct TSyntaxParser::Scanner {
       case tkKeyword: {
         v = -1;
         if (CurItem >= 0 && static_cast<std::size_t>(CurItem) < b.CompiledKeywordSets.size()) {
-          auto pos = static_cast<std::size_t>(b.CompiledKeywordSets[static_cast<std::size_t>(CurItem)].Position);
+          auto pos = static_cast<std::size_t>(
+              b.CompiledKeywordSets[static_cast<std::size_t>(CurItem)].Position);
           if (pos < b.KeywordSets.size()) v = b.KeywordSets[pos].FontID;
         }
         break;

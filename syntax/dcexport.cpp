@@ -24,7 +24,8 @@ struct RunLook {
 // share one look number, so a run extends while the look number stays the same.
 class StyleLooks {
  public:
-  explicit StyleLooks(TDCMemo& memo) : memo_(memo), parserActive_(memo.Parser() && memo.ColorSyntax) {
+  explicit StyleLooks(TDCMemo& memo)
+      : memo_(memo), parserActive_(memo.Parser() && memo.ColorSyntax) {
     ids_.fill(-1);
   }
 
@@ -101,9 +102,12 @@ void ExportHighlighted(TDCMemo& memo, TDCExporter& ex, bool raw, const TFont& ed
       const RunLook& look = looks.Look(id);
       const TFont& f = look.font;
       const RunLook* previous = previousId >= 0 ? &looks.Look(previousId) : nullptr;
-      const bool face = firstRun || (previous && previous->font.Name != f.Name) || f.Name != editorFont.Name;
-      const bool size = firstRun || (previous && previous->font.Size() != f.Size()) || f.Size() != editorFont.Size();
-      const bool color = firstRun || (previous && previous->font.Color != f.Color) || f.Color != editorFont.Color;
+      const bool face =
+          firstRun || (previous && previous->font.Name != f.Name) || f.Name != editorFont.Name;
+      const bool size = firstRun || (previous && previous->font.Size() != f.Size()) ||
+                        f.Size() != editorFont.Size();
+      const bool color =
+          firstRun || (previous && previous->font.Color != f.Color) || f.Color != editorFont.Color;
       const bool back = ColorToRGB(look.back) != ColorToRGB(editorBack);
       const bool bold = f.Style.Contains(TFontStyle::fsBold);
       const bool italic = f.Style.Contains(TFontStyle::fsItalic);
@@ -263,7 +267,9 @@ void TDCHTMLExporter::LineBreak() {
   stream_.append(kCrLf);
 }
 
-void TDCHTMLExporter::BeginFont(const std::string& name, int) { AttributeTag("font", "face", name); }
+void TDCHTMLExporter::BeginFont(const std::string& name, int) {
+  AttributeTag("font", "face", name);
+}
 void TDCHTMLExporter::EndFont() { CloseTag("font"); }
 void TDCHTMLExporter::BeginFontSize(int points) {
   AttributeTag("font", "SIZE", std::to_string(HtmlFontSize(points)));
@@ -277,7 +283,9 @@ void TDCHTMLExporter::BeginUnderline() { OpenTag("U"); }
 void TDCHTMLExporter::EndUnderline() { CloseTag("U"); }
 void TDCHTMLExporter::BeginStrikeOut() { OpenTag("S"); }
 void TDCHTMLExporter::EndStrikeOut() { CloseTag("S"); }
-void TDCHTMLExporter::BeginColor(TColor color) { AttributeTag("font", "color", ColorToHtml(color)); }
+void TDCHTMLExporter::BeginColor(TColor color) {
+  AttributeTag("font", "color", ColorToHtml(color));
+}
 void TDCHTMLExporter::EndColor() { CloseTag("font"); }
 void TDCHTMLExporter::BeginBody(TColor background) {
   AttributeTag("Body", "BGCOLOR", ColorToHtml(background));

@@ -161,9 +161,12 @@ std::string TDCRTFExporter::ConvertText(std::string_view text) {
       continue;
     }
     if (c < 128) {
-      if (c == '\t') out += "\\tab ";
-      else if (c == '\\' || c == '{' || c == '}') (out += '\\') += static_cast<char>(c);
-      else out += static_cast<char>(c);
+      if (c == '\t')
+        out += "\\tab ";
+      else if (c == '\\' || c == '{' || c == '}')
+        (out += '\\') += static_cast<char>(c);
+      else
+        out += static_cast<char>(c);
       ++i;
       continue;
     }

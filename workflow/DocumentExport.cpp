@@ -31,7 +31,8 @@ void AbortDocument(TgtCustomDocumentEngine& engine) noexcept {
 }
 
 std::vector<std::string> ExportSourceToEngine(TSyntaxParser& parser, const std::string& source,
-                                              TgtCustomDocumentEngine& engine, const std::string& fileName,
+                                              TgtCustomDocumentEngine& engine,
+                                              const std::string& fileName,
                                               const TDocumentExportOptions& options) {
   TDCMemo memo;
   memo.LoadFromFile(source);
@@ -47,8 +48,8 @@ std::vector<std::string> ExportSourceToEngine(TSyntaxParser& parser, const std::
   try {
     engine.BeginDoc();
     if (engine.Status() != 1) return {};  // cancelled in the setup dialog
-    engine.RenderRichText(control, 0, kExportTextLeft, kExportTextTop, options.PageWidth, options.PageHeight, -1,
-                          clWhite);
+    engine.RenderRichText(control, 0, kExportTextLeft, kExportTextTop, options.PageWidth,
+                          options.PageHeight, -1, clWhite);
     engine.EndDoc();
   } catch (...) {
     AbortDocument(engine);

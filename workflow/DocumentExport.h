@@ -32,5 +32,6 @@ void AbortDocument(TgtCustomDocumentEngine& engine) noexcept;
 // measurement unit must be pixels. Returns the files the engine wrote; on any error the files
 // it had begun are removed and the error is rethrown.
 std::vector<std::string> ExportSourceToEngine(TSyntaxParser& parser, const std::string& source,
-                                              TgtCustomDocumentEngine& engine, const std::string& fileName,
+                                              TgtCustomDocumentEngine& engine,
+                                              const std::string& fileName,
                                               const TDocumentExportOptions& options);

@@ -222,7 +222,8 @@ class TestFindReplace : public QObject {
   void replaceTakesTheMatchJustFound() {
     TScratchApp app;
     auto w = WindowWithText(app, &TMainForm::DCMemo, "alpha beta beta");
-    PressAnswering(*w, QKeySequence("Ctrl+F"), {"beta", std::nullopt, false, false, false, "&Find"});
+    PressAnswering(*w, QKeySequence("Ctrl+F"),
+                   {"beta", std::nullopt, false, false, false, "&Find"});
     QCOMPARE(w->DCMemo->textCursor().selectionStart(), 6);
     PressAnswering(*w, QKeySequence("Ctrl+H"), {"beta", "x", false, false, false, "&Replace"});
     QCOMPARE(w->DCMemo->toPlainText(), QStringLiteral("alpha x beta"));

@@ -36,11 +36,14 @@ inline std::string Slurp(const std::filesystem::path& p) {
 class Process {
  public:
   Process(const std::vector<std::string>& argv, const std::filesystem::path& scratch, int id = 0)
-      : outFile_(scratch / ("out" + std::to_string(id))), errFile_(scratch / ("err" + std::to_string(id))) {
+      : outFile_(scratch / ("out" + std::to_string(id))),
+        errFile_(scratch / ("err" + std::to_string(id))) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -51,7 +54,8 @@ class Process {
   Result Wait() {
     Result r;
     int status = 0;
-    if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status))
+      r.exitCode = WEXITSTATUS(status);
     r.out = Slurp(outFile_);
     r.err = Slurp(errFile_);
     return r;

@@ -11,7 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void WriteText(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
 
 }  // namespace
 
@@ -19,7 +21,8 @@ TEST(ConvertCli, OutputsGoNextToTheirSourcesWithTheBatchNames) {
   TempDir dir;
   WriteText(dir / "Util.java.java", "class Util {}\n");
   WriteText(dir / "A.JAVA", "class A {}\n");
-  auto r = RunCli({"convert", "--to", "html", "--no-tidy", (dir / "Util.java.java").string()}, dir.Path());
+  auto r = RunCli({"convert", "--to", "html", "--no-tidy", (dir / "Util.java.java").string()},
+                  dir.Path());
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir / "Util.html.java"));
   r = RunCli({"convert", "--to", "rtf", (dir / "A.JAVA").string()}, dir.Path());
@@ -31,7 +34,9 @@ TEST(ConvertCli, OutputsGoNextToTheirSourcesWithTheBatchNames) {
 TEST(ConvertCli, WritesWhatTheEditorExports) {
   TempDir dir;
   fs::copy_file(kFixture, dir / "L.java");
-  auto r = RunCli({"convert", "--to", "rtf", "-o", (dir / "x.rtf").string(), (dir / "L.java").string()}, dir.Path());
+  auto r =
+      RunCli({"convert", "--to", "rtf", "-o", (dir / "x.rtf").string(), (dir / "L.java").string()},
+             dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   TSyntaxParser parser;
   LoadScheme(parser, JavaSchemeFile());
@@ -52,9 +57,10 @@ TEST(ConvertCli, BadInputIsReportedAndTheRestStillConverts) {
   WriteText(dir / "Locked.java", "class Locked {}\n");
   fs::permissions(dir / "Locked.java", fs::perms::none);
   const bool root = ::geteuid() == 0;  // root reads the file all the same
-  auto r = RunCli({"convert", "--to", "rtf", (dir / "Missing.java").string(), (dir / "Folder.java").string(),
-                   (dir / "Locked.java").string(), (dir / "Good.java").string()},
-                  dir.Path());
+  auto r = RunCli(
+      {"convert", "--to", "rtf", (dir / "Missing.java").string(), (dir / "Folder.java").string(),
+       (dir / "Locked.java").string(), (dir / "Good.java").string()},
+      dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(fs::exists(dir / "Good.rtf"));
   EXPECT_NE(r.err.find("Missing.java: No such file or directory\n"), std::string::npos) << r.err;
@@ -63,7 +69,8 @@ TEST(ConvertCli, BadInputIsReportedAndTheRestStillConverts) {
     EXPECT_NE(r.err.find("Locked.java: Permission denied\n"), std::string::npos) << r.err;
   }
 
-  r = RunCli({"convert", "--to", "html", "-o", (dir / "no/such/dir/x.html").string(), (dir / "Good.java").string()},
+  r = RunCli({"convert", "--to", "html", "-o", (dir / "no/such/dir/x.html").string(),
+              (dir / "Good.java").string()},
              dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("x.html"), std::string::npos) << r.err;
@@ -77,7 +84,9 @@ TEST(ConvertCli, NeverOverwritesASource) {
   auto r = RunCli({"convert", "--to", "html", (dir / "page.html").string()}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(Slurp(dir / "page.html"), "<p>keep me</p>\n");
-  r = RunCli({"convert", "--to", "rtf", "-o", (dir / "Keep.java").string(), (dir / "Keep.java").string()}, dir.Path());
+  r = RunCli(
+      {"convert", "--to", "rtf", "-o", (dir / "Keep.java").string(), (dir / "Keep.java").string()},
+      dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(Slurp(dir / "Keep.java"), "class Keep {}\n");
   EXPECT_NE(r.err.find("overwrite the source"), std::string::npos) << r.err;
@@ -87,8 +96,8 @@ TEST(ConvertCli, UsageErrorsAndHelp) {
   TempDir dir;
   auto help = RunCli({"convert", "--help"}, dir.Path());
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--to", "-o", "--no-tidy", "--scheme", "--help", "--embed-fonts", "--encrypt",
-                             "--permissions", "--user-password-file"})
+  for (const char* option : {"--to", "-o", "--no-tidy", "--scheme", "--help", "--embed-fonts",
+                             "--encrypt", "--permissions", "--user-password-file"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_EQ(RunCli({"convert", "--to", "html"}, dir.Path()).exitCode, 2);
   EXPECT_EQ(RunCli({"convert", "--to", "pdf2", "x.java"}, dir.Path()).exitCode, 2);
@@ -104,12 +113,15 @@ TEST(TokensCli, ListsAFileAndReportsBadInput) {
   WriteText(dir / "A.java", "class A {}\n");
   auto r = RunCli({"tokens", (dir / "A.java").string()}, dir.Path());
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "1 | Reserved words:\"class\" Whitespace:\" \" Identifier:\"A\" Whitespace:\" \" Delimiters:\"{}\" | 00000000\n");
+  EXPECT_EQ(r.out,
+            "1 | Reserved words:\"class\" Whitespace:\" \" Identifier:\"A\" Whitespace:\" \" "
+            "Delimiters:\"{}\" | 00000000\n");
   r = RunCli({"tokens", (dir / "B.java").string()}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
   WriteText(dir / "bad.sch", "object X\n  P.Name = 'open\n");
-  r = RunCli({"tokens", "--scheme", (dir / "bad.sch").string(), (dir / "A.java").string()}, dir.Path());
+  r = RunCli({"tokens", "--scheme", (dir / "bad.sch").string(), (dir / "A.java").string()},
+             dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("bad.sch"), std::string::npos);
 }
@@ -128,8 +140,11 @@ TEST(ConvertCli, PdfOptionsAreCheckedBeforeAnythingIsWritten) {
       {{"--to", "pdf", "--encrypt", "256"}, 2, "40 or 128"},
       {{"--to", "pdf", "--permissions", "print,fly"}, 2, "unknown permission 'fly'"},
       {{"--to", "pdf", "--user-password-env", "QM_SET"}, 2, "need --encrypt"},
-      {{"--to", "pdf", "--encrypt", "128", "--user-password-env", "QM_UNSET_VARIABLE"}, 1, "QM_UNSET_VARIABLE"},
-      {{"--to", "pdf", "--encrypt", "40", "--owner-password-file", (dir / "missing.txt").string()}, 1,
+      {{"--to", "pdf", "--encrypt", "128", "--user-password-env", "QM_UNSET_VARIABLE"},
+       1,
+       "QM_UNSET_VARIABLE"},
+      {{"--to", "pdf", "--encrypt", "40", "--owner-password-file", (dir / "missing.txt").string()},
+       1,
        "missing.txt"},
   };
   for (const auto& c : cases) {
@@ -147,8 +162,9 @@ TEST(ConvertCli, PdfNamesFollowTheEngine) {
   TempDir dir;
   fs::copy_file(kFixture, dir / "A.java");
   // A chosen name with another extension gets the engine's own.
-  auto r = RunCli({"convert", "--to", "pdf", "-o", (dir / "Report.txt").string(), (dir / "A.java").string()},
-                  dir.Path());
+  auto r = RunCli(
+      {"convert", "--to", "pdf", "-o", (dir / "Report.txt").string(), (dir / "A.java").string()},
+      dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, (dir / "Report.pdf").string() + "\n");
   EXPECT_TRUE(Slurp(dir / "Report.pdf").starts_with("%PDF-1.4\r\n"));

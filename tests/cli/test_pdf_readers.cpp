@@ -41,7 +41,9 @@ TEST(PdfReaders, ALongFileReadsBackInOrderWithEveryCharacter) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, (dir / "Ledger.pdf").string() + "\n");
   EXPECT_EQ(Tool(dir, {"qpdf", "--check", (dir / "Ledger.pdf").string()}, 1).exitCode, 0);
-  auto t = Tool(dir, {"pdftotext", "-layout", (dir / "Ledger.pdf").string(), (dir / "Ledger.txt").string()}, 2);
+  auto t = Tool(
+      dir, {"pdftotext", "-layout", (dir / "Ledger.pdf").string(), (dir / "Ledger.txt").string()},
+      2);
   ASSERT_EQ(t.exitCode, 0) << t.err;
   EXPECT_EQ(t.err.find("Warning"), std::string::npos) << t.err;
   const std::string text = Slurp(dir / "Ledger.txt");
@@ -51,11 +53,12 @@ TEST(PdfReaders, ALongFileReadsBackInOrderWithEveryCharacter) {
   std::size_t at = 0;
   while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
   EXPECT_TRUE(at == got.size() && at == want.size())
-      << "first difference at " << at << ": read \"" << got.substr(at > 40 ? at - 40 : 0, 80) << "\", written \""
-      << want.substr(at > 40 ? at - 40 : 0, 80) << "\"";
+      << "first difference at " << at << ": read \"" << got.substr(at > 40 ? at - 40 : 0, 80)
+      << "\", written \"" << want.substr(at > 40 ? at - 40 : 0, 80) << "\"";
   // Greek, Cyrillic, CJK and the emoji of the fixture's first comment are among them.
-  for (const char* s : {"\xCE\xB1\xCE\xB2\xCE\xB3", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
-                        "\xE6\xBC\xA2\xE5\xAD\x97", "\xF0\x9F\x98\x80"})
+  for (const char* s :
+       {"\xCE\xB1\xCE\xB2\xCE\xB3", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+        "\xE6\xBC\xA2\xE5\xAD\x97", "\xF0\x9F\x98\x80"})
     EXPECT_NE(text.find(s), std::string::npos) << s;
   // Short lines come out whole, one after the other.
   const auto a = text.find("package org.example.quillmark.ledger;");
@@ -81,8 +84,9 @@ TEST(PdfReaders, EncryptionLevelsPermissionsAndPasswords) {
   for (const auto& c : cases) {
     setenv("QM_TEST_OWNER", "the owner", 1);
     auto r = RunCli({"convert", "--to", "pdf", "--encrypt", c.bits, "--permissions", c.permissions,
-                     "--owner-password-env", "QM_TEST_OWNER", "--user-password-file", (dir / "user.txt").string(),
-                     "-o", (dir / "Locked.pdf").string(), (dir / "Ledger.java").string()},
+                     "--owner-password-env", "QM_TEST_OWNER", "--user-password-file",
+                     (dir / "user.txt").string(), "-o", (dir / "Locked.pdf").string(),
+                     (dir / "Ledger.java").string()},
                     dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ((r.out + r.err).find("sesame"), std::string::npos);
@@ -103,7 +107,9 @@ TEST(PdfReaders, SubsetFontsAreEmbeddedAndTextStillExtracts) {
   TempDir dir;
   fs::copy_file(kFixture, dir / "Ledger.java");
   for (const std::string mode : {"subset", "full", "none"}) {
-    auto r = RunCli({"convert", "--to", "pdf", "--embed-fonts", mode, (dir / "Ledger.java").string()}, dir.Path());
+    auto r =
+        RunCli({"convert", "--to", "pdf", "--embed-fonts", mode, (dir / "Ledger.java").string()},
+               dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string file = (dir / "Ledger.pdf").string();
     EXPECT_EQ(Tool(dir, {"qpdf", "--check", file}, 1).exitCode, 0);
@@ -116,7 +122,9 @@ TEST(PdfReaders, SubsetFontsAreEmbeddedAndTextStillExtracts) {
       ++lines;
       // Composite fonts are embedded in any case, as subsets unless the whole font is asked for.
       const bool composite = line.find("CID TrueType") != std::string::npos;
-      const char* expected = mode == "full" ? "yes no" : mode == "subset" || composite ? "yes yes" : "no  no";
+      const char* expected = mode == "full"                  ? "yes no"
+                             : mode == "subset" || composite ? "yes yes"
+                                                             : "no  no";
       EXPECT_NE(line.find(expected), std::string::npos) << mode << ": " << line;
       if (mode == "subset") {
         EXPECT_NE(line.find("WYOIAS+"), std::string::npos) << line;

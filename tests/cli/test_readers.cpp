@@ -20,7 +20,8 @@ std::string ShownHtmlText(const std::string& source) {
   std::string out;
   for (int i = 0; i < memo.LineCount(); ++i) {
     if (i > 0) out += '\n';
-    for (char c : memo.DisplayedLine(i, nullptr)) out += c == ' ' ? std::string("\xC2\xA0") : std::string(1, c);
+    for (char c : memo.DisplayedLine(i, nullptr))
+      out += c == ' ' ? std::string("\xC2\xA0") : std::string(1, c);
   }
   return out;
 }
@@ -48,31 +49,36 @@ TEST(Readers, LibreOfficeReadsTheRtfLineForLine) {
   fs::copy_file(kFixture, dir / "Ledger.java");
   auto r = RunCli({"convert", "--to", "rtf", (dir / "Ledger.java").string()}, dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  Process office({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(), "--headless",
-                  "--convert-to", "txt:Text (encoded):UTF8", "--outdir", (dir / "txt").string(),
-                  (dir / "Ledger.rtf").string()},
+  Process office({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
+                  "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
+                  (dir / "txt").string(), (dir / "Ledger.rtf").string()},
                  dir.Path(), 8);
   ASSERT_EQ(office.Wait().exitCode, 0);
   std::string text = Slurp(dir / "txt/Ledger.txt");
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   // LibreOffice keeps runs of blanks by putting a six-per-em space before each blank.
-  for (auto at = text.find("\xE2\x80\x86"); at != std::string::npos; at = text.find("\xE2\x80\x86", at))
+  for (auto at = text.find("\xE2\x80\x86"); at != std::string::npos;
+       at = text.find("\xE2\x80\x86", at))
     text.erase(at, 3);
   const std::string source = ReadSourceFile(kFixture.string());
   const auto expected = SplitLines(source);
   const auto actual = SplitLines(text);
   ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "line " << i + 1;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(actual[i], expected[i]) << "line " << i + 1;
 }
 
 TEST(Readers, ConcurrentConversionsDoNotDisturbEachOther) {
   if (!Have("tidy")) GTEST_SKIP() << "tidy is not installed";
   TempDir dir;
-  for (const char* name : {"A.java", "B.java", "C.java", "D.java"}) fs::copy_file(kFixture, dir / name);
-  Process one({CliPath(), "convert", "--to", "html", (dir / "A.java").string(), (dir / "B.java").string()},
-              dir.Path(), 1);
-  Process two({CliPath(), "convert", "--to", "html", (dir / "C.java").string(), (dir / "D.java").string()},
-              dir.Path(), 2);
+  for (const char* name : {"A.java", "B.java", "C.java", "D.java"})
+    fs::copy_file(kFixture, dir / name);
+  Process one(
+      {CliPath(), "convert", "--to", "html", (dir / "A.java").string(), (dir / "B.java").string()},
+      dir.Path(), 1);
+  Process two(
+      {CliPath(), "convert", "--to", "html", (dir / "C.java").string(), (dir / "D.java").string()},
+      dir.Path(), 2);
   Result a = one.Wait();
   Result b = two.Wait();
   EXPECT_EQ(a.exitCode, 0) << a.err;

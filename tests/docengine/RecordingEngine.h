@@ -23,7 +23,9 @@ class TRecordingEngine : public TgtCustomDocumentEngine {
   void DoBeginDoc() override { Calls.push_back("BeginDoc"); }
   void DoEndDoc() override { Calls.push_back("EndDoc"); }
   void RenderText(TgtTextItem& item) override {
-    Calls.push_back("Text " + std::string(item.Lines.empty() ? "" : std::string(item.Lines[0].begin(), item.Lines[0].end())));
+    Calls.push_back("Text " + std::string(item.Lines.empty() ? ""
+                                                             : std::string(item.Lines[0].begin(),
+                                                                           item.Lines[0].end())));
   }
   void RenderTextBox(TgtTextBoxItem& item) override {
     Calls.push_back("TextBox");
@@ -32,7 +34,9 @@ class TRecordingEngine : public TgtCustomDocumentEngine {
   void RenderImage(TgtImageItem&) override { Calls.push_back("Image"); }
   void RenderImageStream(TgtImageStream&) override { Calls.push_back("ImageStream"); }
   void RenderClip(TgtClipItem& c) override { Calls.push_back(c.ResetClip ? "Clip reset" : "Clip"); }
-  void RenderPath(TgtPathItem& p) override { Calls.push_back("Path " + std::to_string(p.Operation)); }
+  void RenderPath(TgtPathItem& p) override {
+    Calls.push_back("Path " + std::to_string(p.Operation));
+  }
   void RenderPolyPolygon(TgtPolyPolygonItem&) override { Calls.push_back("PolyPolygon"); }
   void RenderEndOfMetafile(TgtEOFItem&) override { Calls.push_back("EOF"); }
   void RenderPolyDraw(TgtPolyDrawItem&) override { Calls.push_back("PolyDraw"); }
@@ -44,15 +48,20 @@ class TRecordingEngine : public TgtCustomDocumentEngine {
   void RenderRectangle(const TPen&, const TBrush*, double, double, double, double) override {
     Calls.push_back("Rectangle");
   }
-  void RenderEllipse(const TPen&, const TBrush*, double, double, double, double) override { Calls.push_back("Ellipse"); }
+  void RenderEllipse(const TPen&, const TBrush*, double, double, double, double) override {
+    Calls.push_back("Ellipse");
+  }
   void RenderPolygon(const TgtPoints&, int, const TBrush*, const TPen&, bool isPolygon) override {
     Calls.push_back(isPolygon ? "Polygon" : "Polyline");
   }
   void RenderPolyShape(TgtPolyShapeItem&, bool isPolygon) override {
     Calls.push_back(isPolygon ? "PolyShape polygon" : "PolyShape polyline");
   }
-  void RenderPie(const TPen&, const TBrush*, double, double, double, double, double, double, double, double) override {
+  void RenderPie(const TPen&, const TBrush*, double, double, double, double, double, double, double,
+                 double) override {
     Calls.push_back("Pie");
   }
-  void RenderPolyBezier(const TgtPoints&, int, const TPen&) override { Calls.push_back("PolyBezier"); }
+  void RenderPolyBezier(const TgtPoints&, int, const TPen&) override {
+    Calls.push_back("PolyBezier");
+  }
 };

@@ -82,8 +82,10 @@ TEST(Engine, LifecycleAndOnePagePerEmptyDocument) {
   e.EndDoc();
   EXPECT_EQ(e.Status(), 2);
   EXPECT_FALSE(e.DocumentOpen());
-  EXPECT_EQ(e.Calls, (std::vector<std::string>{"BeginDoc", "BeginPage 1", "EOF", "EndPage", "EndDoc"}));
-  EXPECT_EQ(events, (std::vector<std::string>{"before begin", "after begin", "before end", "after end"}));
+  EXPECT_EQ(e.Calls,
+            (std::vector<std::string>{"BeginDoc", "BeginPage 1", "EOF", "EndPage", "EndDoc"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"before begin", "after begin", "before end", "after end"}));
 }
 
 TEST(Engine, CancelledSetupOpensNothing) {
@@ -105,8 +107,9 @@ TEST(Engine, OnlyListedPagesAreRendered) {
   for (int i = 0; i < 4; ++i) e.NewPage();
   EXPECT_EQ(e.PageCount(), 5);
   e.EndDoc();
-  EXPECT_EQ(e.Calls, (std::vector<std::string>{"BeginDoc", "BeginPage 2", "EOF", "EndPage", "BeginPage 4", "EOF",
-                                               "EndPage", "BeginPage 5", "EOF", "EndPage", "EndDoc"}));
+  EXPECT_EQ(e.Calls, (std::vector<std::string>{"BeginDoc", "BeginPage 2", "EOF", "EndPage",
+                                               "BeginPage 4", "EOF", "EndPage", "BeginPage 5",
+                                               "EOF", "EndPage", "EndDoc"}));
 }
 
 TEST(Engine, ItemsGoToTheirHooksInOrder) {
@@ -124,7 +127,8 @@ TEST(Engine, ItemsGoToTheirHooksInOrder) {
   items.push_back(std::move(box));
   items.push_back(std::make_unique<TgtImageStream>());
   items.push_back(std::make_unique<TgtImageItem>());
-  for (std::uint8_t type : {stLine, stRectangle, stEllipse, stPolygon, stPolyline, stPie, stPolyBezier}) {
+  for (std::uint8_t type :
+       {stLine, stRectangle, stEllipse, stPolygon, stPolyline, stPie, stPolyBezier}) {
     auto shape = std::make_unique<TgtShapeItem>();
     shape->ShapeType = type;
     shape->Points = {{1, 2}, {3, 4}, {5, 6}, {7, 8}};
@@ -148,13 +152,15 @@ TEST(Engine, ItemsGoToTheirHooksInOrder) {
   items.push_back(std::make_unique<TgtEOFItem>());
   items.push_back(std::make_unique<TgtDocumentItem>());
   e.EndDoc();
-  EXPECT_EQ(e.Calls,
-            (std::vector<std::string>{"BeginDoc", "BeginPage 1", "Text hello", "TextBox", "Line 0,0,0,10", "Text boxed",
-                                      "ImageStream", "Image", "Line 1,2,3,4", "Rectangle", "Ellipse", "Polygon",
-                                      "Polyline", "Pie", "PolyBezier", "PolyShape polyline", "Clip reset", "Path 6",
-                                      "PolyPolygon", "PolyDraw", "EOF", "Custom",
-                                      "EOF",  // the page metafile's own end record
-                                      "EndPage", "EndDoc"}));
+  EXPECT_EQ(e.Calls, (std::vector<std::string>{
+                         "BeginDoc",      "BeginPage 1", "Text hello",  "TextBox",
+                         "Line 0,0,0,10", "Text boxed",  "ImageStream", "Image",
+                         "Line 1,2,3,4",  "Rectangle",   "Ellipse",     "Polygon",
+                         "Polyline",      "Pie",         "PolyBezier",  "PolyShape polyline",
+                         "Clip reset",    "Path 6",      "PolyPolygon", "PolyDraw",
+                         "EOF",           "Custom",
+                         "EOF",  // the page metafile's own end record
+                         "EndPage",       "EndDoc"}));
 }
 
 TEST(Engine, StateStackAndPageErrors) {
@@ -168,7 +174,8 @@ TEST(Engine, StateStackAndPageErrors) {
   e.OnErrorMessage = [&](auto&, const std::exception& ex) { errors.push_back(ex.what()); };
   e.RestoreState(5);
   e.SetActivePage(0);
-  EXPECT_EQ(errors, (std::vector<std::string>{"Not a valid Engine State identifier", "Invalid Page Number"}));
+  EXPECT_EQ(errors, (std::vector<std::string>{"Not a valid Engine State identifier",
+                                              "Invalid Page Number"}));
   e.EndDoc();
   EXPECT_NE(e.Font.Name, "Changed") << "EndDoc brings back the state saved by BeginDoc";
 }
@@ -186,7 +193,8 @@ TEST(Engine, AnOutputFileThatCannotBeCreatedClosesTheDocument) {
     FAIL() << "no error";
   } catch (const EFileCreateError& err) {
     EXPECT_STREQ(err.what(),
-                 "File could not be created!\r\n\r\nPossible cause: It could be in use by some other application");
+                 "File could not be created!\r\n\r\nPossible cause: It could be in use by some "
+                 "other application");
   }
   EXPECT_EQ(e.Status(), 4);
   EXPECT_FALSE(e.DocumentOpen());
@@ -248,7 +256,9 @@ class TShapeBitmapEngine : public TgtCustomDocumentEngine {
   std::vector<Shot> Shots;
 
  protected:
-  void RenderShapeBitmap(const TBitmap& bitmap, double x, double y) override { Shots.push_back({bitmap, x, y}); }
+  void RenderShapeBitmap(const TBitmap& bitmap, double x, double y) override {
+    Shots.push_back({bitmap, x, y});
+  }
 };
 
 }  // namespace

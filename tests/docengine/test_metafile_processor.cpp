@@ -17,7 +17,8 @@ namespace {
 
 class TTestEngine : public TRecordingEngine {
  public:
-  explicit TTestEngine(std::uint16_t caps = capText | capImage | capShape, bool separateText = false) {
+  explicit TTestEngine(std::uint16_t caps = capText | capImage | capShape,
+                       bool separateText = false) {
     capabilities_ = caps;
     separateTextList_ = separateText;
     SetMeasurementUnit(TgtUnitType::muPixels);
@@ -148,10 +149,14 @@ TEST(MetafileProcessor, TextAlignmentMovesTheReferencePointToTheCellTopLeft) {
     double dx, dy;
   };
   const Case cases[] = {
-      {"none set", std::nullopt, 0, 0},    {"top left", 0, 0, 0},
-      {"baseline", 24, 0, -size},          {"bottom", 8, 0, -h},
-      {"top center", 6, -w / 2, 0},        {"top right", 2, -w, 0},
-      {"baseline center", 24 | 6, -w / 2, -size}, {"bottom right", 8 | 2, -w, -h},
+      {"none set", std::nullopt, 0, 0},
+      {"top left", 0, 0, 0},
+      {"baseline", 24, 0, -size},
+      {"bottom", 8, 0, -h},
+      {"top center", 6, -w / 2, 0},
+      {"top right", 2, -w, 0},
+      {"baseline center", 24 | 6, -w / 2, -size},
+      {"bottom right", 8 | 2, -w, -h},
   };
   for (const Case& c : cases) {
     TRun run;
@@ -198,9 +203,9 @@ TEST(MetafileProcessor, SymbolFontsKeepOnlyTheLowByteOfEachUnit) {
     std::u16string expect;
   };
   const Case cases[] = {
-      {u"", u"A\u00E9"},              // before any font: low bytes
-      {u"Fake Symbol", u"A\u00E9"},   // symbol family: low bytes
-      {kFace, u"\uF041\u01E9"},       // other families: whole units
+      {u"", u"A\u00E9"},             // before any font: low bytes
+      {u"Fake Symbol", u"A\u00E9"},  // symbol family: low bytes
+      {kFace, u"\uF041\u01E9"},      // other families: whole units
   };
   for (const Case& c : cases) {
     TRun run;
@@ -225,7 +230,15 @@ TEST(MetafileProcessor, FontRecordsBecomeFonts) {
   const Case cases[] = {
       {600, 0, 0, 0, DEFAULT_CHARSET, 0, {}, ANSI_CHARSET, TFontPitch::fpDefault},
       {700, 0, 0, 0, DEFAULT_CHARSET, 1, {fsBold}, ANSI_CHARSET, TFontPitch::fpFixed},
-      {800, 1, 1, 1, RUSSIAN_CHARSET, 2, {fsItalic, fsUnderline, fsStrikeOut}, RUSSIAN_CHARSET, TFontPitch::fpVariable},
+      {800,
+       1,
+       1,
+       1,
+       RUSSIAN_CHARSET,
+       2,
+       {fsItalic, fsUnderline, fsStrikeOut},
+       RUSSIAN_CHARSET,
+       TFontPitch::fpVariable},
       {400, 0, 0, 0, SYMBOL_CHARSET, 3, {}, SYMBOL_CHARSET, TFontPitch::fpDefault},
   };
   for (const Case& c : cases) {
@@ -320,12 +333,12 @@ TEST(MetafileProcessor, StockObjects) {
   using enum TPenStyle;
   // Each case starts from a null brush and a red dashed pen.
   const Case cases[] = {
-      {0, clWhite, bsSolid, clRed, psDash},       {1, 0xC0C0C0, bsSolid, clRed, psDash},
-      {2, 0x808080, bsSolid, clRed, psDash},      {3, 0x404040, bsSolid, clRed, psDash},
-      {4, 0, bsSolid, clRed, psDash},             {5, 0x00FF00, bsClear, clRed, psDash},
-      {6, 0x00FF00, bsClear, 0xFFFFFF, psDash},   {7, 0x00FF00, bsClear, 0, psDash},
-      {8, 0x00FF00, bsClear, clRed, psClear},     {19, 0x00FF00, bsClear, clBlack, psSolid},
-      {18, clWhite, bsSolid, clRed, psDash},      {17, 0x00FF00, bsClear, clRed, psDash},
+      {0, clWhite, bsSolid, clRed, psDash},     {1, 0xC0C0C0, bsSolid, clRed, psDash},
+      {2, 0x808080, bsSolid, clRed, psDash},    {3, 0x404040, bsSolid, clRed, psDash},
+      {4, 0, bsSolid, clRed, psDash},           {5, 0x00FF00, bsClear, clRed, psDash},
+      {6, 0x00FF00, bsClear, 0xFFFFFF, psDash}, {7, 0x00FF00, bsClear, 0, psDash},
+      {8, 0x00FF00, bsClear, clRed, psClear},   {19, 0x00FF00, bsClear, clBlack, psSolid},
+      {18, clWhite, bsSolid, clRed, psDash},    {17, 0x00FF00, bsClear, clRed, psDash},
   };
   for (const Case& c : cases) {
     TRun run;
@@ -355,12 +368,21 @@ TEST(MetafileProcessor, WorldTransformMappingAndPenWidths) {
   const Case cases[] = {
       {"identity", {}, false, {10, 20}, 4},
       {"scale", {{EMR_SETWORLDTRANSFORM, scale2, 0}}, false, {20, 40}, 8},
-      {"left multiply", {{EMR_SETWORLDTRANSFORM, scale2, 0}, {EMR_MODIFYWORLDTRANSFORM, shift10, MWT_LEFTMULTIPLY}},
-       false, {40, 40}, 8},
-      {"right multiply", {{EMR_SETWORLDTRANSFORM, scale2, 0}, {EMR_MODIFYWORLDTRANSFORM, shift10, MWT_RIGHTMULTIPLY}},
-       false, {30, 40}, 8},
-      {"identity mode", {{EMR_SETWORLDTRANSFORM, scale2, 0}, {EMR_MODIFYWORLDTRANSFORM, shift10, MWT_IDENTITY}},
-       false, {10, 20}, 4},
+      {"left multiply",
+       {{EMR_SETWORLDTRANSFORM, scale2, 0}, {EMR_MODIFYWORLDTRANSFORM, shift10, MWT_LEFTMULTIPLY}},
+       false,
+       {40, 40},
+       8},
+      {"right multiply",
+       {{EMR_SETWORLDTRANSFORM, scale2, 0}, {EMR_MODIFYWORLDTRANSFORM, shift10, MWT_RIGHTMULTIPLY}},
+       false,
+       {30, 40},
+       8},
+      {"identity mode",
+       {{EMR_SETWORLDTRANSFORM, scale2, 0}, {EMR_MODIFYWORLDTRANSFORM, shift10, MWT_IDENTITY}},
+       false,
+       {10, 20},
+       4},
       // window 200x400 from (2,4) onto viewport 100x100 at (1,1): x/2, y/4
       {"anisotropic", {}, true, {(10 - 2) * 0.5 + 1, (20 - 4) * 0.25 + 1}, 2},
   };
@@ -370,8 +392,9 @@ TEST(MetafileProcessor, WorldTransformMappingAndPenWidths) {
     for (const auto& x : c.xforms) emf << x;
     if (c.anisotropic) {
       emf.w.SetMapMode(MM_ANISOTROPIC);
-      emf << TEmrPoint{EMR_SETWINDOWEXTEX, {200, 400}} << TEmrPoint{EMR_SETVIEWPORTEXTEX, {100, 100}}
-          << TEmrPoint{EMR_SETWINDOWORGEX, {2, 4}} << TEmrPoint{EMR_SETVIEWPORTORGEX, {1, 1}};
+      emf << TEmrPoint{EMR_SETWINDOWEXTEX, {200, 400}}
+          << TEmrPoint{EMR_SETVIEWPORTEXTEX, {100, 100}} << TEmrPoint{EMR_SETWINDOWORGEX, {2, 4}}
+          << TEmrPoint{EMR_SETVIEWPORTORGEX, {1, 1}};
     }
     emf.w.SelectObject(emf.w.CreatePen(0, 4, 0));
     emf.w.Rectangle({10, 20, 30, 40});
@@ -445,7 +468,8 @@ TEST(MetafileProcessor, ClipRegions) {
   EXPECT_EQ(clips[1]->CombineMode, int(RGN_AND));
   EXPECT_EQ(clips[1]->Rects, (std::vector<TRect>{{6, 9, 8, 11}}));
   EXPECT_EQ(clips[2]->Count, 3);
-  EXPECT_EQ(clips[2]->Rects, (std::vector<TRect>{{5, 7, 35, 37}, {15, 17, 25, 27}, {25, 27, 35, 37}}));
+  EXPECT_EQ(clips[2]->Rects,
+            (std::vector<TRect>{{5, 7, 35, 37}, {15, 17, 25, 27}, {25, 27, 35, 37}}));
   EXPECT_EQ(clips[2]->CombineMode, int(RGN_COPY));
 }
 
@@ -454,8 +478,9 @@ TEST(MetafileProcessor, PathRecords) {
   TEmf emf;
   emf.w.SetValue(EMR_SETPOLYFILLMODE, POLYFILL_ALTERNATE);
   emf << TEmrEmpty{EMR_BEGINPATH} << TEmrEmpty{EMR_ENDPATH} << TEmrEmpty{EMR_CLOSEFIGURE}
-      << TEmrEmpty{EMR_ABORTPATH} << TEmrRect{EMR_FILLPATH, {}} << TEmrRect{EMR_STROKEANDFILLPATH, {}}
-      << TEmrRect{EMR_STROKEPATH, {}} << TEmrValue{EMR_SELECTCLIPPATH, RGN_OR};
+      << TEmrEmpty{EMR_ABORTPATH} << TEmrRect{EMR_FILLPATH, {}}
+      << TEmrRect{EMR_STROKEANDFILLPATH, {}} << TEmrRect{EMR_STROKEPATH, {}}
+      << TEmrValue{EMR_SELECTCLIPPATH, RGN_OR};
   auto paths = Of<TgtPathItem>(run.Process(emf));
   ASSERT_EQ(paths.size(), 8u);
   for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -470,7 +495,8 @@ TEST(MetafileProcessor, PolyPolygonsAndPolyPolylines) {
   TRun run;
   TEmf emf;
   const std::vector<TPointL> pts{{0, 0}, {1, 0}, {1, 1}, {5, 5}, {6, 5}, {6, 6}, {5, 6}};
-  emf << TEmrPolyPoly{EMR_POLYPOLYGON16, {}, {3, 4}, pts} << TEmrPolyPoly{EMR_POLYPOLYLINE16, {}, {3, 4}, pts}
+  emf << TEmrPolyPoly{EMR_POLYPOLYGON16, {}, {3, 4}, pts}
+      << TEmrPolyPoly{EMR_POLYPOLYLINE16, {}, {3, 4}, pts}
       << TEmrPolyPoly{EMR_POLYPOLYLINE, {}, {3, 4}, pts};
   auto& items = run.Process(emf, true, 10, 0);
   ASSERT_EQ(items.size(), 6u);  // polypolygon, poly item, two shapes, empty poly item, EOF
@@ -498,7 +524,7 @@ TEST(MetafileProcessor, MaskThenImageAtOnePlaceComposeIntoOneImage) {
     TColor expect;
   };
   const Case cases[] = {
-      {SRCAND, SRCPAINT, b},       // a mask onto black, then the image painted in
+      {SRCAND, SRCPAINT, b},  // a mask onto black, then the image painted in
       {SRCCOPY, SRCAND, a & b},
       {SRCCOPY, SRCPAINT, a | b},
   };
@@ -636,7 +662,8 @@ TEST(MetafileProcessor, BmpImageOfABlitRecord) {
     std::size_t table;
   };
   const Case cases[] = {
-      {24, 0, 0, 0}, {8, 0, 0, 1024}, {4, 0, 3, 12}, {16, 3, 0, 12}, {8, 0, 0x80000000u, 1024}, {1, 0, 0, 8},
+      {24, 0, 0, 0},  {8, 0, 0, 1024},           {4, 0, 3, 12},
+      {16, 3, 0, 12}, {8, 0, 0x80000000u, 1024}, {1, 0, 0, 8},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bmi(40, 0);
@@ -652,7 +679,8 @@ TEST(MetafileProcessor, BmpImageOfABlitRecord) {
     EXPECT_EQ(file[10], 14 + 40);     // offset to the bits
     EXPECT_EQ(file.back(), 4);
   }
-  EXPECT_THROW(BuildBmpImage(std::vector<std::uint8_t>(12, 0), std::vector<std::uint8_t>{1}), EBitmapError);
+  EXPECT_THROW(BuildBmpImage(std::vector<std::uint8_t>(12, 0), std::vector<std::uint8_t>{1}),
+               EBitmapError);
 }
 
 TEST(MetafileProcessor, BadBitmapDataPropagatesAndLeavesNoSlot) {
@@ -666,7 +694,8 @@ TEST(MetafileProcessor, BadBitmapDataPropagatesAndLeavesNoSlot) {
 }
 
 TEST(MetafileProcessor, LibreOfficeFixtureGivesTheDocumentsLines) {
-  std::ifstream in(std::string(QUILLMARK_SOURCE_DIR) + "/tests/fixtures/emf/libreoffice_text.emf", std::ios::binary);
+  std::ifstream in(std::string(QUILLMARK_SOURCE_DIR) + "/tests/fixtures/emf/libreoffice_text.emf",
+                   std::ios::binary);
   ASSERT_TRUE(in);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   TTestEngine engine;
@@ -678,9 +707,11 @@ TEST(MetafileProcessor, LibreOfficeFixtureGivesTheDocumentsLines) {
     EXPECT_EQ(t->CharAdvances.size(), t->Lines[0].size());
     all += t->Lines[0] + u"|";
   }
-  EXPECT_EQ(all, u"Quillmark fixture line one|Quillmark fixture line two|Quillmark fixture line three|");
+  EXPECT_EQ(all,
+            u"Quillmark fixture line one|Quillmark fixture line two|Quillmark fixture line three|");
   EXPECT_EQ(processor.WideTextMode, 1);
-  EXPECT_FALSE(Of<TgtShapeItem>(engine.CurrentItems()).empty());  // the frame's polygon and polyline
+  EXPECT_FALSE(
+      Of<TgtShapeItem>(engine.CurrentItems()).empty());  // the frame's polygon and polyline
 }
 
 TEST(MetafileProcessor, EngineConvertsItsPageMetafile) {
@@ -700,7 +731,8 @@ TEST(MetafileProcessor, DISABLED_WriteSeeds) {
   const auto save = [&](const char* name, TEmf& emf) {
     const TEmfBuffer bytes = emf.Bytes();
     std::ofstream(std::string(dir) + "/" + name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   };
   {
     TEmf emf;
@@ -726,7 +758,8 @@ TEST(MetafileProcessor, DISABLED_WriteSeeds) {
     emf.w.Rectangle({10, 20, 30, 40});
     emf.w.RestoreDC(-1);
     const std::vector<TPointL> pts{{0, 0}, {1, 0}, {1, 1}, {5, 5}, {6, 5}, {6, 6}, {5, 6}};
-    emf << TEmrPolyPoly{EMR_POLYPOLYGON16, {}, {3, 4}, pts} << TEmrPolyPoly{EMR_POLYPOLYLINE, {}, {3, 4}, pts};
+    emf << TEmrPolyPoly{EMR_POLYPOLYGON16, {}, {3, 4}, pts}
+        << TEmrPolyPoly{EMR_POLYPOLYLINE, {}, {3, 4}, pts};
     TEmrExtSelectClipRgn three;
     three.HasRegion = true;
     three.Region = {{0, 0, 30, 30}, {{0, 0, 10, 10}, {10, 10, 20, 20}, {20, 20, 30, 30}}};

@@ -34,9 +34,12 @@ class TCollectingEngine : public TgtCustomDocumentEngine {
  protected:
   void DoBeginPage() override { ++Pages; }
   void RenderText(TgtTextItem& item) override {
-    Texts.push_back({CurrentPage(), item.X, item.Y, item.Lines.empty() ? u"" : item.Lines[0], item.Font});
+    Texts.push_back(
+        {CurrentPage(), item.X, item.Y, item.Lines.empty() ? u"" : item.Lines[0], item.Font});
   }
-  void RenderRectangle(const TPen&, const TBrush*, double, double, double, double) override { ++Bars; }
+  void RenderRectangle(const TPen&, const TBrush*, double, double, double, double) override {
+    ++Bars;
+  }
 };
 
 std::string NoBlanks(std::u16string_view s) {
@@ -55,7 +58,8 @@ std::string Rtf(const std::string& text) {
   return memo.ExportRtf();
 }
 
-void Render(TCollectingEngine& e, TRichEdit& edit, int start = 0, int end = -1, TColor back = clWhite) {
+void Render(TCollectingEngine& e, TRichEdit& edit, int start = 0, int end = -1,
+            TColor back = clWhite) {
   e.BeginDoc();
   e.RenderRichText(edit, start, 25, 25, 750, 800, end, back);
   e.EndDoc();
@@ -155,5 +159,6 @@ TEST(RichText, FilesAndStreams) {
   fromStream.EndDoc();
   ASSERT_EQ(fromFile.Texts.size(), fromStream.Texts.size());
   EXPECT_EQ(fromFile.Texts.size(), 4u);  // per line "int" and " a;" (drawn alike, one run)
-  EXPECT_THROW(fromFile.RenderRichTextFile("/no/such/file.rtf", 0, 25, 25, 750, 800, -1, clWhite), EFileError);
+  EXPECT_THROW(fromFile.RenderRichTextFile("/no/such/file.rtf", 0, 25, 25, 750, 800, -1, clWhite),
+               EFileError);
 }

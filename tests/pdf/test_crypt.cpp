@@ -134,19 +134,22 @@ TEST(SecurityHandler, PermissionsValue) {
       {"40 bit, all", el40, all, -4},
       {"128 bit, all", el128, all, -4},
       {"40 bit, print only", el40, only({P::AllowPrint}), -60},  // 0xFFFFFFC4
-      {"40 bit, none", el40, TgtUserPermissions::None(), -64},  // 0xFFFFFFC0
+      {"40 bit, none", el40, TgtUserPermissions::None(), -64},   // 0xFFFFFFC0
       {"40 bit ignores the 128-bit permissions", el40,
-       only({P::AllowFormFill, P::AllowAccessibility, P::AllowDocAssembly, P::AllowHighResPrint}), -64},
-      {"40 bit, copy", el40, only({P::AllowCopy}), -48},          // 0xFFFFFFD0
-      {"40 bit, modify", el40, only({P::AllowModify}), -56},      // 0xFFFFFFC8
-      {"40 bit, annotation", el40, only({P::AllowAnnotation}), -32},  // 0xFFFFFFE0
-      {"128 bit, none", el128, TgtUserPermissions::None(), -3904},   // 0xFFFFF0C0
-      {"128 bit, form fill", el128, only({P::AllowFormFill}), -3648},  // 0xFFFFF1C0
+       only({P::AllowFormFill, P::AllowAccessibility, P::AllowDocAssembly, P::AllowHighResPrint}),
+       -64},
+      {"40 bit, copy", el40, only({P::AllowCopy}), -48},                        // 0xFFFFFFD0
+      {"40 bit, modify", el40, only({P::AllowModify}), -56},                    // 0xFFFFFFC8
+      {"40 bit, annotation", el40, only({P::AllowAnnotation}), -32},            // 0xFFFFFFE0
+      {"128 bit, none", el128, TgtUserPermissions::None(), -3904},              // 0xFFFFF0C0
+      {"128 bit, form fill", el128, only({P::AllowFormFill}), -3648},           // 0xFFFFF1C0
       {"128 bit, accessibility", el128, only({P::AllowAccessibility}), -3392},  // 0xFFFFF2C0
-      {"128 bit, assembly", el128, only({P::AllowDocAssembly}), -2880},  // 0xFFFFF4C0
+      {"128 bit, assembly", el128, only({P::AllowDocAssembly}), -2880},         // 0xFFFFF4C0
       {"128 bit, high-res print without print", el128, only({P::AllowHighResPrint}), -3904},
-      {"128 bit, all but print", el128, TgtUserPermissions::All().Exclude(P::AllowPrint), -2056},  // 0xFFFFF7F8
-      {"128 bit, print and high-res print", el128, only({P::AllowPrint, P::AllowHighResPrint}), -1852},  // 0xFFFFF8C4
+      {"128 bit, all but print", el128, TgtUserPermissions::All().Exclude(P::AllowPrint),
+       -2056},  // 0xFFFFF7F8
+      {"128 bit, print and high-res print", el128, only({P::AllowPrint, P::AllowHighResPrint}),
+       -1852},                                                       // 0xFFFFF8C4
       {"128 bit, print only", el128, only({P::AllowPrint}), -3900},  // 0xFFFFF0C4
   };
   for (const Case& c : cases) {
@@ -184,8 +187,7 @@ TEST(SecurityHandler, OwnerUserAndKeys) {
   const Case cases[] = {
       {"40 bit", "owner", "user", el40, -60,
        "94E8094419662A774442FB072E3D9F19E9D130EC09A4D0061E78FE920F7AB62F", "F56AE05EBE",
-       "5158BD463C2E0D26EEA366408F704C58AB6CFC9B6E7A715EB454A6D52C151D52",
-       "AE3D7C26F297957A5C3C"},
+       "5158BD463C2E0D26EEA366408F704C58AB6CFC9B6E7A715EB454A6D52C151D52", "AE3D7C26F297957A5C3C"},
       {"128 bit", "owner", "user", el128, -4,
        "0BA3835F88F90388E74E54584125CE142BE0DE24C6B0D37746E075B891756671",
        "E63BF7F2A7C44F46AF0EEFD8C8293D27",
@@ -198,8 +200,7 @@ TEST(SecurityHandler, OwnerUserAndKeys) {
        "9D1631C289B082889E1FB2517C2E4D26"},
       {"40 bit, no owner password", "", "user", el40, -4,
        "8EC99E00C3D184910A4064DF0F9516B041362B9BF1DC3F68D15BF71FB16DC5F3", "7F8ACEA2BC",
-       "0BDBCE62CAF41BEAF7112B1AA9BA74AB72355006F984035DB15A0BCCC5E61F66",
-       "DFAFD9CEAC2DC8C2285C"},
+       "0BDBCE62CAF41BEAF7112B1AA9BA74AB72355006F984035DB15A0BCCC5E61F66", "DFAFD9CEAC2DC8C2285C"},
   };
   const std::string id = Unhex(kId);
   for (const Case& c : cases) {

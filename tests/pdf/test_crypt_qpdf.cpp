@@ -2,17 +2,16 @@
 // key length and the permissions we meant, open the file with the user and the owner password,
 // refuse a wrong one, and decrypt (and inflate) what we encrypted. Skipped when qpdf is missing.
 #include <gtest/gtest.h>
-
-#include "RunCommand.h"
 #include <sys/wait.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <cctype>
-#include <fstream>
-#include <string>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "RunCommand.h"
 #include "gtFilters.h"
 #include "gtPDFCrypt.h"
 
@@ -42,13 +41,14 @@ std::string BuildEncryptedPdf(const TgtPDFEncryption& crypt) {
   };
   object(1, "<<\r\n/Type/Catalog/Pages 2 0 R\r\n>>");
   object(2, "<<\r\n/Type/Pages/Kids [3 0 R]/Count 1\r\n>>");
-  object(3, "<<\r\n/Type/Page/Parent 2 0 R/MediaBox [0 0 612.0000 792.0000]/Resources <<>>"
-            "/Contents 4 0 R\r\n>>");
+  object(3,
+         "<<\r\n/Type/Page/Parent 2 0 R/MediaBox [0 0 612.0000 792.0000]/Resources <<>>"
+         "/Contents 4 0 R\r\n>>");
   std::string data;
   CompressStream(kContent, data, TgtCompressionLevel::clMaxCompress, true);
   crypt.EncryptStream(data, 0, 4);
-  object(4, "<<\r\n/Length " + std::to_string(data.size()) + "/Filter /FlateDecode\r\n>>\r\nstream\r\n" +
-                data + "\r\nendstream");
+  object(4, "<<\r\n/Length " + std::to_string(data.size()) +
+                "/Filter /FlateDecode\r\n>>\r\nstream\r\n" + data + "\r\nendstream");
   object(5, "<<\r\n/Title <" + HexEncode(crypt.EncryptString(kTitle, 5)) + ">\r\n>>");
   std::string dict;
   crypt.WriteEncryptDictionary(dict);
@@ -59,7 +59,8 @@ std::string BuildEncryptedPdf(const TgtPDFEncryption& crypt) {
   for (int n = 1; n <= 6; ++n) pdf += offsets[n] + " 00000 n\r\n";
   std::string trailer = "/Root 1 0 R/Info 5 0 R/Size 7";
   crypt.WriteTrailerEntries(trailer, 6);
-  pdf += "trailer\r\n<<\r\n" + trailer + "\r\n>>\r\nstartxref\r\n" + std::to_string(xref) + "\r\n%%EOF";
+  pdf += "trailer\r\n<<\r\n" + trailer + "\r\n>>\r\nstartxref\r\n" + std::to_string(xref) +
+         "\r\n%%EOF";
   return pdf;
 }
 
@@ -128,11 +129,14 @@ TEST_F(QpdfReads, Revision2With40BitKeyAndPrintOnly) {
   EXPECT_NE(r.output.find("R = 2"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("P = -60"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Supplied password is user password"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("Encryption key = " + [&] {
-              std::string h = HexEncode(crypt.DocumentKey());
-              for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-              return h;
-            }() + "\n"),
+  EXPECT_NE(r.output.find("Encryption key = " +
+                          [&] {
+                            std::string h = HexEncode(crypt.DocumentKey());
+                            for (char& c : h)
+                              c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                            return h;
+                          }() +
+                          "\n"),
             std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("print low resolution: allowed"), std::string::npos) << r.output;
@@ -150,10 +154,10 @@ TEST_F(QpdfReads, Revision2With40BitKeyAndPrintOnly) {
 }
 
 TEST_F(QpdfReads, Revision3With128BitKeyAndAllPermissions) {
-  TgtPDFEncryption crypt("r3.pdf",
-                         Settings(TgtEncryptionLevel::el128bit, "owner128", "user128",
-                                  TgtUserPermissions::All()),
-                         kDate);
+  TgtPDFEncryption crypt(
+      "r3.pdf",
+      Settings(TgtEncryptionLevel::el128bit, "owner128", "user128", TgtUserPermissions::All()),
+      kDate);
   std::string path = Write(crypt);
   RunResult r = Qpdf("--show-encryption --show-encryption-key", "user128", path);
   ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -185,10 +189,11 @@ TEST_F(QpdfReads, Revision3HighResPrintWithoutPrintAndNoAssembly) {
   RunResult r = Qpdf("--show-encryption", "u", path);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("P = -3080"), std::string::npos) << r.output;  // 0xFFFFF3F8
-  for (const char* line : {"print low resolution: not allowed", "print high resolution: not allowed",
-                           "modify document assembly: not allowed", "modify forms: allowed",
-                           "extract for accessibility: allowed", "extract for any purpose: allowed",
-                           "modify other: allowed", "modify annotations: allowed"})
+  for (const char* line :
+       {"print low resolution: not allowed", "print high resolution: not allowed",
+        "modify document assembly: not allowed", "modify forms: allowed",
+        "extract for accessibility: allowed", "extract for any purpose: allowed",
+        "modify other: allowed", "modify annotations: allowed"})
     EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
   ExpectOpens(path, "u");
   ExpectOpens(path, "o");

@@ -321,7 +321,8 @@ TEST(PDFFont, CompositeFixedPitchBodies) {
   EXPECT_EQ(font.CIDFontBody(42, "AAAA", "BBBB"),
             "/Type/Font/Subtype/CIDFontType2/BaseFont/CourierNew/FontDescriptor 42 0 R"
             "/CIDSystemInfo\r\n<<\r\n/Registry<AAAA>/Ordering<BBBB>/Supplement 0\r\n>>\r\n"
-            "/W [" + font.WidthRuns() + "]/DW 600/CIDToGIDMap/Identity");
+            "/W [" +
+                font.WidthRuns() + "]/DW 600/CIDToGIDMap/Identity");
   EXPECT_LT(font.WidthRuns().size(), 1000u);
   EXPECT_EQ(font.CIDDescriptorBody(43),
             "/Type/FontDescriptor/FontName/CourierNew/Flags 35/FontBBox [-250 -288 600 792]"
@@ -423,7 +424,8 @@ TEST(PDFWidthRuns, EqualNeighboursShareARunAndTheLastGlyphStandsAlone) {
 
 TEST(PDFToUnicodeCMap, BlocksHoldAtMostAHundredCharacters) {
   std::vector<int> glyphs(250), codes(250);
-  for (int i = 0; i < 250; ++i) glyphs[static_cast<std::size_t>(i)] = codes[static_cast<std::size_t>(i)] = 0x100 + i;
+  for (int i = 0; i < 250; ++i)
+    glyphs[static_cast<std::size_t>(i)] = codes[static_cast<std::size_t>(i)] = 0x100 + i;
   const std::string cmap = PDFToUnicodeCMap(glyphs, codes);
   EXPECT_NE(cmap.find("\r\n100 beginbfchar\r\n<0100> <0100>\r\n"), std::string::npos);
   EXPECT_NE(cmap.find("endbfchar\r\n100 beginbfchar\r\n<0164> <0164>\r\n"), std::string::npos);
@@ -455,45 +457,44 @@ TEST(PDFToUnicodeCMap, TextShape) {
   for (std::size_t i : {6u, 18u})
     EXPECT_EQ(lines[i].find_first_not_of('-', 2), std::string::npos) << lines[i];
   for (std::size_t i = 7; i < 18; ++i) EXPECT_NE(lines[i].substr(0, 3), "%%-") << i;
-  const std::vector<std::string> tail = {
-      "%%EndComments",
-      "",
-      "/CIDInit /ProcSet findresource begin",
-      "",
-      "12 dict begin",
-      "",
-      "begincmap",
-      "",
-      "/CIDSystemInfo 3 dict dup begin",
-      "/Registry (Adobe) def",
-      "/Ordering (Identity) def",
-      "/Supplement 0 def",
-      "end def",
-      "",
-      "/CMapName /Identity-H def",
-      "/CMapVersion 10.001 def",
-      "/CMapType 1 def",
-      "",
-      "/XUID [1 10 25404 9999] def",
-      "",
-      "/WMode 0 def",
-      "",
-      "1 begincodespacerange",
-      "<0000> <FFFF>",  // every two-byte code
-      "endcodespacerange",
-      "",
-      "4 beginbfchar",
-      "<0024> <0041>",
-      "<0003> <0020>",
-      "<1A2B> <0416>",
-      "<0BEE> <D83DDE00>",  // beyond the BMP: a surrogate pair
-      "endbfchar",
-      "endcmap",
-      "CMapName currentdict /CMap defineresource pop",
-      "end",
-      "end",
-      "",
-      "%%EndResource"};
+  const std::vector<std::string> tail = {"%%EndComments",
+                                         "",
+                                         "/CIDInit /ProcSet findresource begin",
+                                         "",
+                                         "12 dict begin",
+                                         "",
+                                         "begincmap",
+                                         "",
+                                         "/CIDSystemInfo 3 dict dup begin",
+                                         "/Registry (Adobe) def",
+                                         "/Ordering (Identity) def",
+                                         "/Supplement 0 def",
+                                         "end def",
+                                         "",
+                                         "/CMapName /Identity-H def",
+                                         "/CMapVersion 10.001 def",
+                                         "/CMapType 1 def",
+                                         "",
+                                         "/XUID [1 10 25404 9999] def",
+                                         "",
+                                         "/WMode 0 def",
+                                         "",
+                                         "1 begincodespacerange",
+                                         "<0000> <FFFF>",  // every two-byte code
+                                         "endcodespacerange",
+                                         "",
+                                         "4 beginbfchar",
+                                         "<0024> <0041>",
+                                         "<0003> <0020>",
+                                         "<1A2B> <0416>",
+                                         "<0BEE> <D83DDE00>",  // beyond the BMP: a surrogate pair
+                                         "endbfchar",
+                                         "endcmap",
+                                         "CMapName currentdict /CMap defineresource pop",
+                                         "end",
+                                         "end",
+                                         "",
+                                         "%%EndResource"};
   ASSERT_EQ(lines.size(), 19 + tail.size());
   for (std::size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(lines[19 + i], tail[i]) << i;
 }
@@ -530,7 +531,8 @@ TEST(PDFFont, GlyphCodesOfCyrillicText) {
   // The CMap maps each glyph to its character.
   const std::string cmap = font.CMapText();
   EXPECT_NE(cmap.find("\r\n<" + Hex4(zhe) + "> <0416>\r\n"), std::string::npos);
-  EXPECT_NE(cmap.find("\r\n" + std::to_string(std::min<std::size_t>(font.GlyphIds().size(), 100)) + " beginbfchar\r\n"),
+  EXPECT_NE(cmap.find("\r\n" + std::to_string(std::min<std::size_t>(font.GlyphIds().size(), 100)) +
+                      " beginbfchar\r\n"),
             std::string::npos);
 }
 

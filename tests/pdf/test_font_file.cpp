@@ -338,7 +338,8 @@ TEST(PDFSubset, FontsWithoutHintingTablesAreSubsetToo) {
   EXPECT_EQ(subset.substr(4, 8), std::string("\x00\x07\x00\x40\x00\x02\x00\x30", 8));
   std::vector<std::string> tags;
   for (const auto& r : Directory(subset)) tags.push_back(r.tag);
-  EXPECT_EQ(tags, (std::vector<std::string>{"cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp"}));
+  EXPECT_EQ(tags,
+            (std::vector<std::string>{"cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp"}));
   EXPECT_EQ(SfntChecksum(subset), 0xB1B0AFBAu);
 }
 
@@ -491,10 +492,13 @@ TEST(PDFSubset, CompositeGlyphsKeepTheirComponents) {
   ASSERT_EQ(FT_New_Memory_Face(ft.lib, reinterpret_cast<const FT_Byte*>(subset.data()),
                                static_cast<FT_Long>(subset.size()), 0, &face),
             0);
-  ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, composite), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+  ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, composite),
+                          FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING),
+            0);
   EXPECT_GT(face->glyph->outline.n_contours, 1);  // the base letter and its accent
   // A letter that was not used is empty.
-  ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, U'Q'), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+  ASSERT_EQ(
+      FT_Load_Glyph(face, FT_Get_Char_Index(face, U'Q'), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
   EXPECT_EQ(face->glyph->outline.n_contours, 0);
   FT_Done_Face(face);
 }

@@ -19,7 +19,8 @@ TEST(PdfSetupModel, StoresWhatItLoadedAndKeeps128BitPermissionsAt40Bits) {
   m.Store(e);
   EXPECT_TRUE(e.Encryption.Enabled);
   EXPECT_EQ(e.PDFPreferences.EmbedTrueTypeFonts, TgtTTFontEmbedding::etfSubset);
-  EXPECT_EQ(e.Encryption.UserPermissions, TgtUserPermissions::None().Include(AllowPrint).Include(AllowAnnotation));
+  EXPECT_EQ(e.Encryption.UserPermissions,
+            TgtUserPermissions::None().Include(AllowPrint).Include(AllowAnnotation));
   m.Level = TgtEncryptionLevel::el128bit;
   m.Store(e);
   EXPECT_EQ(e.Encryption.UserPermissions, m.Permissions);

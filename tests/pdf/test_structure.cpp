@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <random>
-
 #include <clocale>
 #include <locale>
+#include <random>
 #include <string>
 
 #include "gtFilters.h"
@@ -51,15 +50,18 @@ std::string ExpectedOneEmptyPage() {
     off[n] = f.size();
     f += text;
   };
-  obj(1, "1 0 obj\r\n<<\r\n/Type/Catalog/Pages 2 0 R/PageMode/UseNone/PageLayout/OneColumn"
-         "/ViewerPreferences << >>\r\n>>\r\nendobj\r\n");
-  obj(6, "6 0 obj\r\n<<\r\n/Type/Page/Parent 2 0 R/MediaBox [0 0 612.0000 792.0000]/Resources 5 0 R"
-         "/Contents 7 0 R/Dur 1/Trans <</Type/Trans/D 1/S/R >>\r\n>>\r\nendobj\r\n");
+  obj(1,
+      "1 0 obj\r\n<<\r\n/Type/Catalog/Pages 2 0 R/PageMode/UseNone/PageLayout/OneColumn"
+      "/ViewerPreferences << >>\r\n>>\r\nendobj\r\n");
+  obj(6,
+      "6 0 obj\r\n<<\r\n/Type/Page/Parent 2 0 R/MediaBox [0 0 612.0000 792.0000]/Resources 5 0 R"
+      "/Contents 7 0 R/Dur 1/Trans <</Type/Trans/D 1/S/R >>\r\n>>\r\nendobj\r\n");
   const std::string content =
       "q 1.0000 0 0 1.0000 0 0 cm\r\n"
       "\r\nq\r\n1.0000 1.0000 1.0000 rg n 0.0000 0.0000 612.0000 792.0000 re f \r\n\r\nQ"
       "\r\nQ\r\n";
-  obj(7, "7 0 obj\r\n<<\r\n/Length 8 0 R\r\n>>\r\nstream\r\n" + content + "\r\nendstream\r\nendobj\r\n");
+  obj(7, "7 0 obj\r\n<<\r\n/Length 8 0 R\r\n>>\r\nstream\r\n" + content +
+             "\r\nendstream\r\nendobj\r\n");
   obj(8, "8 0 obj\r\n" + std::to_string(content.size()) + "\r\nendobj\r\n");
   obj(2, "2 0 obj\r\n<<\r\n/Type/Pages/Count 1/Kids [6 0 R]\r\n>>\r\nendobj\r\n");
   obj(5, "5 0 obj\r\n<<\r\n/ProcSet 4 0 R\r\n>>\r\nendobj\r\n");
@@ -70,8 +72,8 @@ std::string ExpectedOneEmptyPage() {
   const std::size_t xref = f.size();
   f += "xref\r\n0 9\r\n0000000000 65535 f\r\n";
   for (int n = 1; n <= 8; ++n) f += Pad10(off[n]) + " 00000 n\r\n";
-  f += "trailer\r\n<<\r\n/Root 1 0 R/Info 3 0 R/Size 9\r\n>>\r\nstartxref\r\n" + std::to_string(xref) +
-       "\r\n%%EOF";
+  f += "trailer\r\n<<\r\n/Root 1 0 R/Info 3 0 R/Size 9\r\n>>\r\nstartxref\r\n" +
+       std::to_string(xref) + "\r\n%%EOF";
   return f;
 }
 
@@ -94,9 +96,11 @@ TEST(PdfPrimitives, FormatPDFNumberAgreesWithCorrectRounding) {
   // The integer fast path must give what correctly rounded fixed notation gives, ties included.
   std::mt19937_64 random(12345);
   std::uniform_real_distribution<double> any(-2e6, 2e6);
-  std::vector<double> values = {0.00005, -0.00005, 0.00015, 1.00005, 612.99995, 999999.99995, 0.125, -2.5e-5};
+  std::vector<double> values = {0.00005,   -0.00005,     0.00015, 1.00005,
+                                612.99995, 999999.99995, 0.125,   -2.5e-5};
   for (int i = 0; i < 200000; ++i) values.push_back(any(random) / (i % 3 == 0 ? 1e4 : 1.0));
-  for (int i = 0; i < 20000; ++i) values.push_back(static_cast<double>(i) / 20000.0 - 0.5);  // many ties
+  for (int i = 0; i < 20000; ++i)
+    values.push_back(static_cast<double>(i) / 20000.0 - 0.5);  // many ties
   for (double x : values) {
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 4);
@@ -138,9 +142,12 @@ TEST(PdfPrimitives, HeaderAndXRefLine) {
 }
 
 TEST(PdfPrimitives, TimeZoneSuffixes) {
-  struct Row { int bias; const char* suffix; };
+  struct Row {
+    int bias;
+    const char* suffix;
+  };
   const Row rows[] = {
-      {-60, "+01'00'"}, {300, "-05'00'"}, {-330, "+05'30'"}, {0, "+00'00'"},
+      {-60, "+01'00'"}, {300, "-05'00'"},  {-330, "+05'30'"}, {0, "+00'00'"},
       {210, "-03'30'"}, {-765, "+12'45'"}, {600, "-10'00'"},
   };
   for (const auto& r : rows) EXPECT_EQ(TimeZoneSuffix(r.bias), r.suffix) << r.bias;
@@ -166,14 +173,16 @@ TEST(PdfStructure, XRefLinesPointAtTheFirstDigitOfEachObject) {
     ASSERT_EQ(line.size(), 20u);
     EXPECT_EQ(line.substr(10), " 00000 n\r\n");
     const auto offset = std::stoul(line.substr(0, 10));
-    EXPECT_EQ(f.compare(offset, std::to_string(n).size() + 6, std::to_string(n) + " 0 obj"), 0) << n;
+    EXPECT_EQ(f.compare(offset, std::to_string(n).size() + 6, std::to_string(n) + " 0 obj"), 0)
+        << n;
   }
   EXPECT_EQ(f.substr(pos + 180, 9), "trailer\r\n");
 }
 
 TEST(PdfStructure, CommaLocaleChangesNothing) {
   const std::string before = OneEmptyPage();
-  const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+  const std::locale saved =
+      std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
   // A comma locale of the C library too, where one is installed.
   const std::string savedC = std::setlocale(LC_NUMERIC, nullptr);
   for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8"})
@@ -192,13 +201,16 @@ TEST(PdfStructure, CompressedContentInflatesToTheSameStream) {
   TgtPDFEngine e;
   Prepare(e);
   const std::string f = WriteToMemory(e);
-  EXPECT_NE(f.find("7 0 obj\r\n<<\r\n/Length 8 0 R/Filter /FlateDecode\r\n>>\r\nstream\r\n"), std::string::npos);
+  EXPECT_NE(f.find("7 0 obj\r\n<<\r\n/Length 8 0 R/Filter /FlateDecode\r\n>>\r\nstream\r\n"),
+            std::string::npos);
   const auto start = f.find("stream\r\n") + 8;
   const auto end = f.find("\r\nendstream");
   EXPECT_EQ(InflateBytes(f.substr(start, end - start)),
-            "q 1.0000 0 0 1.0000 0 0 cm\r\n\r\nq\r\n1.0000 1.0000 1.0000 rg n 0.0000 0.0000 612.0000 792.0000 re f "
+            "q 1.0000 0 0 1.0000 0 0 cm\r\n\r\nq\r\n1.0000 1.0000 1.0000 rg n 0.0000 0.0000 "
+            "612.0000 792.0000 re f "
             "\r\n\r\nQ\r\nQ\r\n");
-  EXPECT_NE(f.find("8 0 obj\r\n" + std::to_string(end - start) + "\r\nendobj\r\n"), std::string::npos);
+  EXPECT_NE(f.find("8 0 obj\r\n" + std::to_string(end - start) + "\r\nendobj\r\n"),
+            std::string::npos);
 }
 
 TEST(PdfStructure, DefaultSettings) {
@@ -232,10 +244,13 @@ TEST(PdfStructure, CatalogWithEveryViewerPreference) {
   v.PageLayout = TgtPageLayout::plTwoColumnRight;
   v.CenterWindow = v.FitWindow = v.HideWindowUI = v.HideMenuBar = v.HideToolBar = true;
   const std::string f = WriteToMemory(e);
-  EXPECT_NE(f.find("1 0 obj\r\n<<\r\n/Type/Catalog/Pages 2 0 R/PageMode/FullScreen/PageLayout/TwoColumnRight"
-                   "/ViewerPreferences <</CenterWindow true/FitWindow true/HideWindowUI true/HideMenubar true"
-                   "/HideToolbar true/NonFullScreenPageMode/UseThumbs >>\r\n>>\r\nendobj\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      f.find(
+          "1 0 obj\r\n<<\r\n/Type/Catalog/Pages 2 0 R/PageMode/FullScreen/PageLayout/TwoColumnRight"
+          "/ViewerPreferences <</CenterWindow true/FitWindow true/HideWindowUI true/HideMenubar "
+          "true"
+          "/HideToolbar true/NonFullScreenPageMode/UseThumbs >>\r\n>>\r\nendobj\r\n"),
+      std::string::npos);
 }
 
 TEST(PdfStructure, NonFullScreenModeOnlyInFullScreen) {
@@ -244,21 +259,36 @@ TEST(PdfStructure, NonFullScreenModeOnlyInFullScreen) {
   e.ViewerPreferences.PageMode = TgtPageMode::pmUseThumbs;
   e.ViewerPreferences.NonFullScreenPageMode = TgtNonFullScreenPageMode::nfspmUseOutlines;
   const std::string f = WriteToMemory(e);
-  EXPECT_NE(f.find("/PageMode/UseThumbs/PageLayout/OneColumn/ViewerPreferences << >>"), std::string::npos);
+  EXPECT_NE(f.find("/PageMode/UseThumbs/PageLayout/OneColumn/ViewerPreferences << >>"),
+            std::string::npos);
 }
 
 TEST(PdfStructure, TransitionStyles) {
-  const char* const styles[] = {
-      "/R", "/Split/Dm/H/M/I", "/Split/Dm/H/M/O", "/Split/Dm/V/M/I", "/Split/Dm/V/M/O", "/Blinds/Dm/H",
-      "/Blinds/Dm/V", "/Box/M/I", "/Box/M/O", "/Wipe/Di 0", "/Wipe/Di 90", "/Wipe/Di 180", "/Wipe/Di 270",
-      "/Dissolve", "/Glitter/Di 0", "/Glitter/Di 270", "/Glitter/Di 315"};
+  const char* const styles[] = {"/R",
+                                "/Split/Dm/H/M/I",
+                                "/Split/Dm/H/M/O",
+                                "/Split/Dm/V/M/I",
+                                "/Split/Dm/V/M/O",
+                                "/Blinds/Dm/H",
+                                "/Blinds/Dm/V",
+                                "/Box/M/I",
+                                "/Box/M/O",
+                                "/Wipe/Di 0",
+                                "/Wipe/Di 90",
+                                "/Wipe/Di 180",
+                                "/Wipe/Di 270",
+                                "/Dissolve",
+                                "/Glitter/Di 0",
+                                "/Glitter/Di 270",
+                                "/Glitter/Di 315"};
   for (int i = 0; i < 17; ++i) {
     TgtPDFEngine e;
     Prepare(e);
     e.ViewerPreferences.PresentationMode.TransitionEffect = static_cast<TgtTransitionEffect>(i);
     e.ViewerPreferences.PresentationMode.Duration = 3;
     const std::string f = WriteToMemory(e);
-    EXPECT_NE(f.find("/Contents 7 0 R/Dur 3/Trans <</Type/Trans/D 3/S" + std::string(styles[i]) + " >>\r\n>>"),
+    EXPECT_NE(f.find("/Contents 7 0 R/Dur 3/Trans <</Type/Trans/D 3/S" + std::string(styles[i]) +
+                     " >>\r\n>>"),
               std::string::npos)
         << i;
   }
@@ -320,11 +350,14 @@ TEST(PdfStructure, OutlineTree) {
   EXPECT_NE(f.find("14 0 obj\r\n<<\r\n/Title <FEFF0042>/A <</S /URI /URI<" + AsciiHex("http://x") +
                    "> >>/Parent 6 0 R/Prev 13 0 R\r\n>>"),
             std::string::npos);
-  EXPECT_NE(f.find("15 0 obj\r\n<<\r\n/Title <FEFF00410031>/Dest [10 0 R /XYZ 0.0000 792.0000 null]/Parent 13 0 R\r\n>>"),
+  EXPECT_NE(f.find("15 0 obj\r\n<<\r\n/Title <FEFF00410031>/Dest [10 0 R /XYZ 0.0000 792.0000 "
+                   "null]/Parent 13 0 R\r\n>>"),
             std::string::npos);
-  EXPECT_NE(f.find("13 0 obj\r\n<<\r\n/Title <FEFF0041>/Dest [7 0 R /XYZ 0.0000 720.0000 null]/Parent 6 0 R"
-                   "/Next 14 0 R/First 15 0 R/Last 15 0 R/Count 1\r\n>>"),
-            std::string::npos);
+  EXPECT_NE(
+      f.find(
+          "13 0 obj\r\n<<\r\n/Title <FEFF0041>/Dest [7 0 R /XYZ 0.0000 720.0000 null]/Parent 6 0 R"
+          "/Next 14 0 R/First 15 0 R/Last 15 0 R/Count 1\r\n>>"),
+      std::string::npos);
   EXPECT_NE(f.find("6 0 obj\r\n<<\r\n/First 13 0 R/Last 14 0 R/Count 2\r\n>>"), std::string::npos);
   EXPECT_NE(f.find("/Size 16"), std::string::npos);
 }

@@ -2,18 +2,17 @@
 // encrypted one must report the level and permissions we set and open only with a password.
 // Skipped when qpdf is missing.
 #include <gtest/gtest.h>
-
-#include "RunCommand.h"
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "Bitmap.h"
+#include "RunCommand.h"
 #include "test_structure_util.h"
 
 using namespace structure_test;
@@ -28,8 +27,9 @@ class PdfStructureQpdf : public ::testing::Test {
  protected:
   void SetUp() override {
     if (RunCommand("qpdf --version").exitCode != 0) GTEST_SKIP() << "qpdf is not installed";
-    dir_ = fs::temp_directory_path() / ("quillmark_structure_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("quillmark_structure_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override {
@@ -53,8 +53,9 @@ class PdfStructureQpdf : public ::testing::Test {
     return path;
   }
   static void ExpectCheckPasses(const std::string& path, const std::string& password = "") {
-    const auto r = RunCommand("qpdf " + (password.empty() ? std::string() : "--password=" + password + " ") +
-                       "--check '" + path + "'");
+    const auto r =
+        RunCommand("qpdf " + (password.empty() ? std::string() : "--password=" + password + " ") +
+                   "--check '" + path + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("WARNING"), std::string::npos) << r.output;
   }
@@ -74,7 +75,8 @@ TEST_F(PdfStructureQpdf, CompressedPagesWithOutlinesAndInfo) {
   e.DocInfo.Title = u"Structure";
   e.DocInfo.Author = u"Quillmark";
   e.ViewerPreferences.PageMode = TgtPageMode::pmFullScreen;
-  e.ViewerPreferences.PresentationMode.TransitionEffect = TgtTransitionEffect::teGlitterTopLeftToBottomRight;
+  e.ViewerPreferences.PresentationMode.TransitionEffect =
+      TgtTransitionEffect::teGlitterTopLeftToBottomRight;
   e.BackgroundColor = RGB(200, 220, 255);
   const std::string path = Write(e, 3, "outlines");
   ExpectCheckPasses(path);
@@ -108,13 +110,16 @@ TEST_F(PdfStructureQpdf, Encrypted128Bit) {
   EXPECT_EQ(show.exitCode, 0) << show.output;
   EXPECT_NE(show.output.find("R = 3"), std::string::npos) << show.output;
   EXPECT_NE(show.output.find("extract for any purpose: allowed"), std::string::npos) << show.output;
-  EXPECT_NE(show.output.find("modify document assembly: not allowed"), std::string::npos) << show.output;
+  EXPECT_NE(show.output.find("modify document assembly: not allowed"), std::string::npos)
+      << show.output;
   EXPECT_NE(show.output.find("modify annotations: not allowed"), std::string::npos) << show.output;
   // The information dictionary's strings decrypt to what we wrote.
   const auto info = RunCommand("qpdf --password=user --show-object=3 '" + path + "'");
   EXPECT_EQ(info.exitCode, 0) << info.output;
-  EXPECT_NE(info.output.find("/CreationDate (D:20240131154512+01'00')"), std::string::npos) << info.output;
-  EXPECT_NE(info.output.find("/Title <feff005300650063007200650074>"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("/CreationDate (D:20240131154512+01'00')"), std::string::npos)
+      << info.output;
+  EXPECT_NE(info.output.find("/Title <feff005300650063007200650074>"), std::string::npos)
+      << info.output;
 }
 
 TEST_F(PdfStructureQpdf, Encrypted40Bit) {
@@ -122,13 +127,15 @@ TEST_F(PdfStructureQpdf, Encrypted40Bit) {
   e.Encryption.Enabled = true;
   e.Encryption.Level = TgtEncryptionLevel::el40bit;
   e.Encryption.UserPassword = "u40";
-  e.Encryption.UserPermissions = TgtUserPermissions::None().Include(TgtUserPermissionsType::AllowModify);
+  e.Encryption.UserPermissions =
+      TgtUserPermissions::None().Include(TgtUserPermissionsType::AllowModify);
   const std::string path = Write(e, 1, "enc40");
   ExpectCheckPasses(path, "u40");
   EXPECT_NE(RunCommand("qpdf --check '" + path + "'").exitCode, 0);
   const auto show = RunCommand("qpdf --show-encryption --password=u40 '" + path + "'");
   EXPECT_NE(show.output.find("R = 2"), std::string::npos) << show.output;
-  EXPECT_NE(show.output.find("print high resolution: not allowed"), std::string::npos) << show.output;
+  EXPECT_NE(show.output.find("print high resolution: not allowed"), std::string::npos)
+      << show.output;
   EXPECT_NE(show.output.find("modify other: allowed"), std::string::npos) << show.output;
 }
 
@@ -140,7 +147,7 @@ TEST_F(PdfStructureQpdf, BackgroundPictureIsDrawnWhereItsDisplayTypeSays) {
   struct Case {
     TgtBackgroundDisplayType type;
     TgtOutputImageFormat format;
-    int x, y;  // a pixel of the 72-dpi rendering inside the picture
+    int x, y;    // a pixel of the 72-dpi rendering inside the picture
     int ox, oy;  // one outside it
   } cases[] = {
       {TgtBackgroundDisplayType::dtTopLeft, TgtOutputImageFormat::ifBMP, 5, 5, 150, 5},
@@ -173,7 +180,9 @@ TEST_F(PdfStructureQpdf, BackgroundPictureIsDrawnWhereItsDisplayTypeSays) {
     std::fclose(f);
     ASSERT_EQ(w, 612);
     auto red = [&](int x, int y) {
-      const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
+      const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                     static_cast<std::size_t>(x)) *
+                                    3];
       return p[0] > 200 && p[1] < 60 && p[2] < 60;
     };
     EXPECT_TRUE(red(c.x, c.y)) << name;

@@ -41,7 +41,8 @@ struct Drawn {
   std::string content;  // the first page's content stream
 };
 
-Drawn Draw(ProbeEngine& e, const std::vector<std::pair<std::u16string, std::pair<double, double>>>& texts) {
+Drawn Draw(ProbeEngine& e,
+           const std::vector<std::pair<std::u16string, std::pair<double, double>>>& texts) {
   Prepare(e);
   e.Compression.Enabled = false;
   std::ostringstream out;
@@ -104,7 +105,8 @@ TEST(PdfText, PixelNinetySixMapsToSeventyTwoPoints) {
   ProbeEngine e;
   const Drawn d = Draw(e, {{u"x", {96, 96}}});
   // Top at 792 - 72 = 720, baseline 10 points lower; not from a metafile: the Td/Tj form.
-  EXPECT_NE(d.content.find("72.0000 710.0000 Td\r\n(x) Tj\r\nET Q "), std::string::npos) << d.content;
+  EXPECT_NE(d.content.find("72.0000 710.0000 Td\r\n(x) Tj\r\nET Q "), std::string::npos)
+      << d.content;
 }
 
 TEST(PdfText, RotatedTextUsesAMatrixAndGetsNoLinks) {
@@ -145,8 +147,9 @@ TEST(PdfText, BackgroundsSolidAndHatched) {
   };
   const Drawn d = Draw(e, {{u"a", {0, 0}}, {u"b", {0, 100}}, {u"c", {0, 200}}});
   // The cell of "a": 8 x 15 pixels (Liberation Mono's 10-point cell) from the top-left corner.
-  EXPECT_NE(d.content.find("\r\n\r\nq\r\n1.0000 0.0000 0.0000 rg 0.0000 780.7500 m 6.0000 780.7500 l 6.0000 "
-                           "792.0000 l 0.0000 792.0000 l  f\r\nQ\r\n"),
+  EXPECT_NE(d.content.find(
+                "\r\n\r\nq\r\n1.0000 0.0000 0.0000 rg 0.0000 780.7500 m 6.0000 780.7500 l 6.0000 "
+                "792.0000 l 0.0000 792.0000 l  f\r\nQ\r\n"),
             std::string::npos)
       << d.content;
   EXPECT_NE(d.content.find("\r\nq\r\n/CSP cs 1.0000 0.0000 0.0000 /PH scn n "), std::string::npos);
@@ -155,15 +158,20 @@ TEST(PdfText, BackgroundsSolidAndHatched) {
   std::smatch m;
   ASSERT_TRUE(std::regex_search(d.file, m, pattern)) << d.file;
   EXPECT_NE(d.file.find("/ColorSpace <</CSP [/Pattern /DeviceRGB]>>\r\n"), std::string::npos);
-  const std::string object = m[1].str() + " 0 obj\r\n<<\r\n/Type /Pattern\r\n/Resources << /ProcSet [/PDF ] >>";
+  const std::string object =
+      m[1].str() + " 0 obj\r\n<<\r\n/Type /Pattern\r\n/Resources << /ProcSet [/PDF ] >>";
   EXPECT_NE(d.file.find(object), std::string::npos);
-  EXPECT_NE(d.file.find("/XStep 5\r\n/YStep 5\r\n/Length 31\r\n>>\r\nstream\r\n2 J 2 j 0.3 w 0 2.5 m 5 2.5 l S"),
-            std::string::npos);
+  EXPECT_NE(
+      d.file.find(
+          "/XStep 5\r\n/YStep 5\r\n/Length 31\r\n>>\r\nstream\r\n2 J 2 j 0.3 w 0 2.5 m 5 2.5 l S"),
+      std::string::npos);
 }
 
 TEST(PdfText, UnderlineAndStrikeOutFollowTheText) {
   ProbeEngine e;
-  e.Edit = [](TgtTextItem& item) { item.Font.Style = {TFontStyle::fsUnderline, TFontStyle::fsStrikeOut}; };
+  e.Edit = [](TgtTextItem& item) {
+    item.Font.Style = {TFontStyle::fsUnderline, TFontStyle::fsStrikeOut};
+  };
   const Drawn d = Draw(e, {{u"abcd", {0, 0}}});
   const auto first = d.content.find(" RG ");
   ASSERT_NE(first, std::string::npos);
@@ -198,10 +206,12 @@ TEST(PdfText, TextOutsideWindows1252TakesACompositeFont) {
   ProbeEngine e;
   const Drawn d = Draw(e, {{u"// \u03b1\u03b2\u03b3", {0, 0}}});
   // Six glyph codes of four hex digits each, in a Type0 font of its own.
-  EXPECT_TRUE(std::regex_search(d.content, std::regex(" Td <([0-9A-F]{4}){6}> Tj\r\nET Q "))) << d.content;
+  EXPECT_TRUE(std::regex_search(d.content, std::regex(" Td <([0-9A-F]{4}){6}> Tj\r\nET Q ")))
+      << d.content;
   // Embedded as a subset even though the document embeds no fonts: glyph numbers only mean
   // something in the font's own file.
-  EXPECT_NE(d.file.find("/Subtype/Type0/Name/F0/BaseFont/WYOIAS+CourierNew/Encoding/Identity-H/ToUnicode "),
+  EXPECT_NE(d.file.find(
+                "/Subtype/Type0/Name/F0/BaseFont/WYOIAS+CourierNew/Encoding/Identity-H/ToUnicode "),
             std::string::npos);
   EXPECT_NE(d.file.find("/FontFile2 "), std::string::npos);
   EXPECT_NE(d.file.find("/Subtype/CIDFontType2"), std::string::npos);
@@ -210,7 +220,8 @@ TEST(PdfText, TextOutsideWindows1252TakesACompositeFont) {
 
 TEST(PdfText, LinksBecomeAnnotations) {
   ProbeEngine e;
-  const Drawn d = Draw(e, {{u"see www.example.com here", {0, 0}}, {u"mail me@example.org", {0, 20}}});
+  const Drawn d =
+      Draw(e, {{u"see www.example.com here", {0, 0}}, {u"mail me@example.org", {0, 20}}});
   const std::regex annots("/Annots \\[([0-9]+) 0 R ([0-9]+) 0 R\\]");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(d.file, m, annots)) << d.file;
@@ -224,10 +235,12 @@ TEST(PdfText, LinksBecomeAnnotations) {
     return h;
   };
   // "see " is 4 * 8 pixels = 24 points; the link 15 characters = 90 points.
-  EXPECT_NE(d.file.find(m[1].str() + " 0 obj\r\n<<\r\n/Type/Annot/Border []/H/I/Subtype/Link/F 0/C [11 00 01]/Rect "
-                                     "[24.0000 792.0000 114.0000 780.7500]\r\n/A\r\n<<\r\n/S/URI /URI<" +
-                        hex("www.example.com") + ">\r\n>>>>\r\nendobj"),
-            std::string::npos)
+  EXPECT_NE(
+      d.file.find(m[1].str() +
+                  " 0 obj\r\n<<\r\n/Type/Annot/Border []/H/I/Subtype/Link/F 0/C [11 00 01]/Rect "
+                  "[24.0000 792.0000 114.0000 780.7500]\r\n/A\r\n<<\r\n/S/URI /URI<" +
+                  hex("www.example.com") + ">\r\n>>>>\r\nendobj"),
+      std::string::npos)
       << d.file;
   EXPECT_NE(d.file.find("/S/URI /URI<" + hex("mailto:me@example.org") + ">"), std::string::npos);
 }
@@ -235,7 +248,8 @@ TEST(PdfText, LinksBecomeAnnotations) {
 TEST(PdfText, DrivePathsLaunchWithTheirTextEscaped) {
   ProbeEngine e;
   const Drawn d = Draw(e, {{u"open c:\\temp\\a(1).txt", {0, 0}}});
-  EXPECT_NE(d.file.find("/Type /Action/S /Launch/F (/c/temp/a\\(1\\).txt) /NewWindow true"), std::string::npos)
+  EXPECT_NE(d.file.find("/Type /Action/S /Launch/F (/c/temp/a\\(1\\).txt) /NewWindow true"),
+            std::string::npos)
       << d.file;
 }
 

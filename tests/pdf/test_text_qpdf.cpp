@@ -2,9 +2,9 @@
 // clips, render modes, rise, rotation, underline and strike-out, composite text, links), read
 // back by qpdf and pdftotext, compressed and not, encrypted and not.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "RunCommand.h"
 #include "test_structure_util.h"
@@ -38,15 +38,24 @@ struct Line {
 const std::vector<Line>& Lines() {
   static const std::vector<Line> lines = {
       {u"plain (parens) and \\ backslash", [](TgtTextItem&) {}},
-      {u"solid background", [](TgtTextItem& i) { i.Brush = {RGB(255, 255, 0), TBrushStyle::bsSolid, {}}; }},
-      {u"hatched background", [](TgtTextItem& i) { i.Brush = {RGB(0, 0, 255), TBrushStyle::bsDiagCross, {}}; }},
-      {u"clipped text", [](TgtTextItem& i) {
+      {u"solid background",
+       [](TgtTextItem& i) {
+         i.Brush = {RGB(255, 255, 0), TBrushStyle::bsSolid, {}};
+       }},
+      {u"hatched background",
+       [](TgtTextItem& i) {
+         i.Brush = {RGB(0, 0, 255), TBrushStyle::bsDiagCross, {}};
+       }},
+      {u"clipped text",
+       [](TgtTextItem& i) {
          i.HasClipRect = true;
          i.ClipRect = {0, 0, 400, 1000};
        }},
-      {u"outlined", [](TgtTextItem& i) { i.TextEffects.TextRenderMode = TgtTextRenderMode::trmStroke; }},
+      {u"outlined",
+       [](TgtTextItem& i) { i.TextEffects.TextRenderMode = TgtTextRenderMode::trmStroke; }},
       {u"raised", [](TgtTextItem& i) { i.TextEffects.TextRise = TgtTextRise::trSuperscript; }},
-      {u"underlined and struck", [](TgtTextItem& i) {
+      {u"underlined and struck",
+       [](TgtTextItem& i) {
          i.Font.Style = {TFontStyle::fsUnderline, TFontStyle::fsStrikeOut};
        }},
       {u"Greek \u03b1\u03b2\u03b3 and Cyrillic \u0416", [](TgtTextItem&) {}},
@@ -64,8 +73,9 @@ TEST_P(PdfTextReaders, EveryOperatorReadsBack) {
   if (RunCommand("qpdf --version").exitCode != 0 || RunCommand("pdftotext -v").exitCode != 0)
     GTEST_SKIP() << "qpdf and pdftotext are needed";
   const auto [compressed, encrypted] = GetParam();
-  const fs::path dir = fs::temp_directory_path() / ("quillmark_text_" + std::to_string(::getpid()) + "_" +
-                                                    std::to_string(compressed) + std::to_string(encrypted));
+  const fs::path dir =
+      fs::temp_directory_path() / ("quillmark_text_" + std::to_string(::getpid()) + "_" +
+                                   std::to_string(compressed) + std::to_string(encrypted));
   fs::create_directories(dir);
   LookEngine e;
   Prepare(e);
@@ -91,7 +101,8 @@ TEST_P(PdfTextReaders, EveryOperatorReadsBack) {
   const auto check = RunCommand("qpdf " + password + "--check '" + file + "'");
   EXPECT_EQ(check.exitCode, 0) << check.output;
   EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
-  const auto text = RunCommand("pdftotext " + std::string(encrypted ? "-upw reader " : "") + "'" + file + "' -");
+  const auto text =
+      RunCommand("pdftotext " + std::string(encrypted ? "-upw reader " : "") + "'" + file + "' -");
   EXPECT_EQ(text.exitCode, 0) << text.output;
   EXPECT_EQ(text.output.find("Syntax"), std::string::npos) << text.output;
   for (const auto& line : Lines()) {
@@ -116,4 +127,5 @@ TEST_P(PdfTextReaders, EveryOperatorReadsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CompressedEncrypted, PdfTextReaders,
-                         ::testing::Values(std::pair{false, false}, std::pair{true, false}, std::pair{true, true}));
+                         ::testing::Values(std::pair{false, false}, std::pair{true, false},
+                                           std::pair{true, true}));

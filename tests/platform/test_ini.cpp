@@ -48,8 +48,9 @@ TEST_F(IniFileTest, MatchesWithoutCaseAndFirstMatchWins) {
 }
 
 TEST_F(IniFileTest, ValuesAreVerbatimBetweenTrimmedBlanks) {
-  TIniFile ini(Make("[ Main ]\n; comment=not a key\n  Name  =  \"quoted\" 'x' ;y  \n"
-                    "Empty=\nEq=a=b\nnoequals\n=orphan\n"));
+  TIniFile ini(
+      Make("[ Main ]\n; comment=not a key\n  Name  =  \"quoted\" 'x' ;y  \n"
+           "Empty=\nEq=a=b\nnoequals\n=orphan\n"));
   struct Case {
     const char* ident;
     const char* expected;
@@ -72,14 +73,15 @@ TEST_F(IniFileTest, ReadsCrLfAndBom) {
 }
 
 TEST_F(IniFileTest, IntegersAndBooleans) {
-  TIniFile ini(Make("[N]\ndec=42\nneg=-7\ndollar=$FF\nhex=0x10\nall=$FFFFFFFF\nword=abc\n"
-                    "mixed=12abc\nempty=\nhuge=99999999999\nzero=0\ntwo=2\ntrue=True\n"));
+  TIniFile ini(
+      Make("[N]\ndec=42\nneg=-7\ndollar=$FF\nhex=0x10\nall=$FFFFFFFF\nword=abc\n"
+           "mixed=12abc\nempty=\nhuge=99999999999\nzero=0\ntwo=2\ntrue=True\n"));
   struct Case {
     const char* ident;
     int expected;
   } cases[] = {
-      {"dec", 42},     {"neg", -7},     {"dollar", 255}, {"hex", 16},     {"all", -1},
-      {"word", -99},   {"mixed", -99},  {"empty", -99},  {"huge", -99},   {"missing", -99},
+      {"dec", 42},   {"neg", -7},    {"dollar", 255}, {"hex", 16},   {"all", -1},
+      {"word", -99}, {"mixed", -99}, {"empty", -99},  {"huge", -99}, {"missing", -99},
   };
   for (const auto& c : cases) EXPECT_EQ(ini.ReadInteger("n", c.ident, -99), c.expected) << c.ident;
   EXPECT_FALSE(ini.ReadBool("N", "zero", true));
@@ -111,12 +113,12 @@ TEST_F(IniFileTest, WriteCreatesFileAndSections) {
 }
 
 TEST_F(IniFileTest, WritesKeepEverythingElseInPlace) {
-  std::string path = Make(
-      "; settings\r\n[First]\r\nKeep=1\r\nstray line\r\nNAME=old\r\n\r\n[Second]\r\nA=1\r\n");
+  std::string path =
+      Make("; settings\r\n[First]\r\nKeep=1\r\nstray line\r\nNAME=old\r\n\r\n[Second]\r\nA=1\r\n");
   TIniFile ini(path);
-  ini.WriteString("first", "name", "new");   // existing key: its spelling stays
-  ini.WriteString("FIRST", "Added", "x");    // new key: after the last line of the section
-  ini.WriteString("Third", "B", " padded "); // new section at the end
+  ini.WriteString("first", "name", "new");    // existing key: its spelling stays
+  ini.WriteString("FIRST", "Added", "x");     // new key: after the last line of the section
+  ini.WriteString("Third", "B", " padded ");  // new section at the end
   EXPECT_EQ(Contents(path),
             "; settings\n[First]\nKeep=1\nstray line\nNAME=new\nAdded=x\n\n[Second]\nA=1\n"
             "[Third]\nB= padded \n");

@@ -113,12 +113,12 @@ TEST(ObjectText, StringForms) {
       {"'a' +\n   'b'+'c'", "abc"},
       {"#$41#66'x'#$2a", "ABx*"},
       {"#0", std::string(1, '\0')},
-      {"#233", "\xE9"},                           // up to 255: the byte itself
-      {"#8364", "\xE2\x82\xAC"},                  // beyond: the character in UTF-8
-      {"#55357#56832", "\xF0\x9F\x98\x80"},       // a surrogate pair is one character
-      {"#55357'x'", "\xEF\xBF\xBDx"},             // a lone half is U+FFFD
+      {"#233", "\xE9"},                      // up to 255: the byte itself
+      {"#8364", "\xE2\x82\xAC"},             // beyond: the character in UTF-8
+      {"#55357#56832", "\xF0\x9F\x98\x80"},  // a surrogate pair is one character
+      {"#55357'x'", "\xEF\xBF\xBDx"},        // a lone half is U+FFFD
       {"#00000000000065", "A"},
-      {"'caf\xC3\xA9'", "caf\xC3\xA9"},           // bytes inside quotes stay as they are
+      {"'caf\xC3\xA9'", "caf\xC3\xA9"},  // bytes inside quotes stay as they are
   };
   for (const auto& c : cases) {
     TOTValue v = ValueOf(c.text);
@@ -249,14 +249,8 @@ TEST(ObjectText, QuotesStrings) {
     std::string bytes;
     const char* quoted;
   } cases[] = {
-      {"", "''"},
-      {"ab", "'ab'"},
-      {"a\tb", "'a'#9'b'"},
-      {"it's", "'it''s'"},
-      {"\r\n", "#13#10"},
-      {"\xE9", "#233"},
-      {"~\x7F", "'~'#127"},
-      {std::string("x\0", 2), "'x'#0"},
+      {"", "''"},         {"ab", "'ab'"},   {"a\tb", "'a'#9'b'"}, {"it's", "'it''s'"},
+      {"\r\n", "#13#10"}, {"\xE9", "#233"}, {"~\x7F", "'~'#127"}, {std::string("x\0", 2), "'x'#0"},
   };
   for (const auto& c : cases) EXPECT_EQ(QuoteObjectTextString(c.bytes), c.quoted);
 }

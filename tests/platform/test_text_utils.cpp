@@ -8,8 +8,14 @@ namespace {
 
 TEST(TextUtils, Utf8Utf16RoundTrip) {
   const char* cases[] = {
-      "", "plain ASCII", "caf\xC3\xA9", "\xE2\x82\xAC 5", "\xE6\x97\xA5\xE6\x9C\xAC",
-      "\xF0\x9F\x98\x80 smile", "\xF4\x8F\xBF\xBF", "a\0b",
+      "",
+      "plain ASCII",
+      "caf\xC3\xA9",
+      "\xE2\x82\xAC 5",
+      "\xE6\x97\xA5\xE6\x9C\xAC",
+      "\xF0\x9F\x98\x80 smile",
+      "\xF4\x8F\xBF\xBF",
+      "a\0b",
   };
   for (const char* c : cases) {
     std::string s(c);
@@ -26,18 +32,20 @@ TEST(TextUtils, InvalidUtf8DecodesBytesAsCp1252) {
   } cases[] = {
       {"caf\xE9", u"caf\u00E9"},
       {"\x80\x9F", u"\u20AC\u0178"},
-      {"\xC3", u"\u00C3"},                                   // cut short at the end
-      {"\xC3(", u"\u00C3("},                                 // bad continuation
-      {"\xC0\xAF", u"\u00C0\u00AF"},                         // overlong
-      {"\xED\xA0\x80", u"\u00ED\u00A0\u20AC"},               // encoded surrogate
-      {"\xF4\x90\x80\x80", u"\u00F4\u0090\u20AC\u20AC"},     // past U+10FFFF
-      {"ok\xC3\xA9\xE9", u"ok\u00E9\u00E9"},                 // valid and invalid side by side
+      {"\xC3", u"\u00C3"},                                // cut short at the end
+      {"\xC3(", u"\u00C3("},                              // bad continuation
+      {"\xC0\xAF", u"\u00C0\u00AF"},                      // overlong
+      {"\xED\xA0\x80", u"\u00ED\u00A0\u20AC"},            // encoded surrogate
+      {"\xF4\x90\x80\x80", u"\u00F4\u0090\u20AC\u20AC"},  // past U+10FFFF
+      {"ok\xC3\xA9\xE9", u"ok\u00E9\u00E9"},              // valid and invalid side by side
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.bytes), c.expected) << c.bytes;
 }
 
 TEST(TextUtils, UnpairedSurrogatesBecomeReplacementCharacter) {
-  EXPECT_EQ(Utf16ToUtf8(std::u16string{0xD800, u'a'}), "\xEF\xBF\xBD" "a");
+  EXPECT_EQ(Utf16ToUtf8(std::u16string{0xD800, u'a'}),
+            "\xEF\xBF\xBD"
+            "a");
   EXPECT_EQ(Utf16ToUtf8(std::u16string{0xDC00}), "\xEF\xBF\xBD");
   EXPECT_EQ(Utf16ToUtf8(std::u16string{0xDE00, 0xD83D}), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
@@ -45,10 +53,9 @@ TEST(TextUtils, UnpairedSurrogatesBecomeReplacementCharacter) {
 TEST(TextUtils, Cp1252HighControlRange) {
   // The published Windows-1252 table for 0x80..0x9F; the five holes are the C1 controls.
   const char16_t expected[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
   };
   for (int b = 0x80; b <= 0x9F; ++b) {
     std::string byte(1, static_cast<char>(b));
@@ -69,12 +76,12 @@ TEST(TextUtils, Utf8ToCp1252ReplacesMissingCharacters) {
     const char* utf8;
     const char* ansi;
   } cases[] = {
-      {"\xE2\x82\xAC", "\x80"},                // euro sign
-      {"\xC5\x93", "\x9C"},                    // oe ligature
-      {"\xE6\x97\xA5", "?"},                   // CJK
-      {"\xF0\x9F\x98\x80", "?"},               // astral: one character, one '?'
-      {"\xC2\x80", "?"},                       // U+0080 has no byte of its own
-      {"a\xE9z", "a\xE9z"},                    // stray byte already Windows-1252
+      {"\xE2\x82\xAC", "\x80"},   // euro sign
+      {"\xC5\x93", "\x9C"},       // oe ligature
+      {"\xE6\x97\xA5", "?"},      // CJK
+      {"\xF0\x9F\x98\x80", "?"},  // astral: one character, one '?'
+      {"\xC2\x80", "?"},          // U+0080 has no byte of its own
+      {"a\xE9z", "a\xE9z"},       // stray byte already Windows-1252
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8ToCp1252(c.utf8), c.ansi) << c.utf8;
 }
@@ -116,15 +123,28 @@ TEST(TextUtils, TryStrToInt) {
     bool ok;
     int value;
   } cases[] = {
-      {"42", true, 42},           {"-7", true, -7},           {"+7", true, 7},
-      {"$FF", true, 255},         {"0x10", true, 16},         {"0XfF", true, 255},
-      {"$FFFFFFFF", true, -1},    {"$FF000008", true, -16777208},
-      {"-$10", true, -16},        {"2147483647", true, 2147483647},
+      {"42", true, 42},
+      {"-7", true, -7},
+      {"+7", true, 7},
+      {"$FF", true, 255},
+      {"0x10", true, 16},
+      {"0XfF", true, 255},
+      {"$FFFFFFFF", true, -1},
+      {"$FF000008", true, -16777208},
+      {"-$10", true, -16},
+      {"2147483647", true, 2147483647},
       {"-2147483648", true, -2147483647 - 1},
-      {"2147483648", false, 0},   {"$100000000", false, 0},   {"", false, 0},
-      {"-", false, 0},            {"$", false, 0},            {"0x", false, 0},
-      {"12abc", false, 0},        {" 5", false, 0},           {"5 ", false, 0},
-      {"True", false, 0},         {"1.5", false, 0},
+      {"2147483648", false, 0},
+      {"$100000000", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"$", false, 0},
+      {"0x", false, 0},
+      {"12abc", false, 0},
+      {" 5", false, 0},
+      {"5 ", false, 0},
+      {"True", false, 0},
+      {"1.5", false, 0},
   };
   for (const auto& c : cases) {
     int value = 12345;

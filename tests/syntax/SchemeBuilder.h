@@ -66,8 +66,8 @@ inline TSyntaxBlock& JavaLike(TSyntaxScheme& s) {
   kw.FontID = kKeyword;
   kw.Keywords = "class,public,static,void,int";
   b.KeywordSets.push_back(kw);
-  const char* names[] = {"", "Whitespace", "Comment", "String", "Reserved words", "Integer",
-                         "Float", "Delimiters", "Identifier", "Integer"};
+  const char* names[] = {"",        "Whitespace", "Comment",    "String",     "Reserved words",
+                         "Integer", "Float",      "Delimiters", "Identifier", "Integer"};
   for (int id = 1; id <= 9; ++id) {
     auto& a = s.FontTable.Add();
     a.FontID = id;

@@ -27,14 +27,10 @@ TEST(CharSetStrings, WriteAndReadBack) {
   TCharSet high = Range(128, 255);
   high.Include('$');
   const Case cases[] = {
-      {letters, "A-Z_a-z"},
-      {Of({'-'}), "\\-"},
-      {Of({'\\'}), "\\\\"},
-      {Range('-', '/'), "\\--/"},
-      {Range('Z', '\\'), "Z-\\"},
-      {Of({'a', 'c'}), "ac"},
-      {Range('a', 'b'), "a-b"},
-      {high, std::string("$\x80-\xFF")},
+      {letters, "A-Z_a-z"},       {Of({'-'}), "\\-"},
+      {Of({'\\'}), "\\\\"},       {Range('-', '/'), "\\--/"},
+      {Range('Z', '\\'), "Z-\\"}, {Of({'a', 'c'}), "ac"},
+      {Range('a', 'b'), "a-b"},   {high, std::string("$\x80-\xFF")},
       {TCharSet(), ""},
   };
   for (const auto& c : cases) {

@@ -49,9 +49,7 @@ class Export : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Export, EmptyTextHtml) {
-  EXPECT_EQ(memo.ExportHtml(), std::string(kHtmlHead) + kHtmlTail);
-}
+TEST_F(Export, EmptyTextHtml) { EXPECT_EQ(memo.ExportHtml(), std::string(kHtmlHead) + kHtmlTail); }
 
 TEST_F(Export, EmptyTextRtf) {
   EXPECT_EQ(memo.ExportRtf(), std::string(kRtfFonts) +
@@ -63,10 +61,13 @@ TEST_F(Export, MiddleEmptyLineHtml) {
   memo.SetText("int a\n\nb");
   EXPECT_EQ(memo.ExportHtml(),
             std::string(kHtmlHead) +
-                "<font face=\"Courier New\"><font SIZE=\"2\"><B><font color=\"#0000FF\">int</font></B></font></font>"
-                "<font color=\"#000000\">&nbsp;a<BR>\r\n</font>"  // the empty line's break sits inside the run
+                "<font face=\"Courier New\"><font SIZE=\"2\"><B><font "
+                "color=\"#0000FF\">int</font></B></font></font>"
+                "<font color=\"#000000\">&nbsp;a<BR>\r\n</font>"  // the empty line's break sits
+                                                                  // inside the run
                 "<BR>\r\n"
-                "<font face=\"Courier New\"><font SIZE=\"2\"><font color=\"#000000\">b</font></font></font>" +
+                "<font face=\"Courier New\"><font SIZE=\"2\"><font "
+                "color=\"#000000\">b</font></font></font>" +
                 kHtmlTail);
 }
 
@@ -141,10 +142,11 @@ TEST_F(Export, RunsWithOneFontShareANumberAndABackgroundOpensHighlight) {
 }
 
 TEST(HtmlExporter, SizesAndTags) {
-  const std::pair<int, int> sizes[] = {{-3, 7}, {0, 7},  {1, 1},  {8, 1},  {9, 2},  {11, 2}, {12, 3},
-                                       {13, 3}, {14, 4}, {17, 4}, {18, 5}, {23, 5}, {24, 6}, {35, 6},
-                                       {36, 7}};
-  for (auto [points, html] : sizes) EXPECT_EQ(TDCHTMLExporter::HtmlFontSize(points), html) << points;
+  const std::pair<int, int> sizes[] = {{-3, 7}, {0, 7},  {1, 1},  {8, 1},  {9, 2},
+                                       {11, 2}, {12, 3}, {13, 3}, {14, 4}, {17, 4},
+                                       {18, 5}, {23, 5}, {24, 6}, {35, 6}, {36, 7}};
+  for (auto [points, html] : sizes)
+    EXPECT_EQ(TDCHTMLExporter::HtmlFontSize(points), html) << points;
 
   std::string out;
   TDCHTMLExporter ex(out);
@@ -153,7 +155,9 @@ TEST(HtmlExporter, SizesAndTags) {
   ex.BeginBody(clWindow);
   ex.BeginBody(clBlack);
   ex.BeginColor(RGB(0x12, 0xAB, 0xEF));
-  EXPECT_EQ(out, "<font><B>\r\n<Body BGCOLOR=\"#FFFFFF\"><Body BGCOLOR=\"#000000\">\r\n<font color=\"#12ABEF\">");
+  EXPECT_EQ(out,
+            "<font><B>\r\n<Body BGCOLOR=\"#FFFFFF\"><Body BGCOLOR=\"#000000\">\r\n<font "
+            "color=\"#12ABEF\">");
 }
 
 namespace {
@@ -178,8 +182,10 @@ TEST_F(Export, AnInterruptedWalkStillClosesTheDocument) {
   std::string out;
   FailingExporter ex(out);
   EXPECT_THROW(ExportText(memo, ex), std::runtime_error);
-  EXPECT_TRUE(out.ends_with(std::string("<BR>\r\n<font face=\"Courier New\"><font SIZE=\"2\"><B><font color=\"#0000FF\">") +
-                            kHtmlTail))
+  EXPECT_TRUE(out.ends_with(
+      std::string(
+          "<BR>\r\n<font face=\"Courier New\"><font SIZE=\"2\"><B><font color=\"#0000FF\">") +
+      kHtmlTail))
       << out;
 }
 
@@ -197,7 +203,8 @@ TEST_F(Export, WithoutHighlightingTheEditorFontIsUsedWhole) {
 
 TEST(MemoTabs, StopsRepeatTheLastDistance) {
   TDCMemo memo;
-  const std::pair<int, int> cases[] = {{0, 8}, {7, 8}, {8, 16}, {15, 16}, {16, 24}, {23, 24}, {40, 48}};
+  const std::pair<int, int> cases[] = {{0, 8},   {7, 8},   {8, 16}, {15, 16},
+                                       {16, 24}, {23, 24}, {40, 48}};
   for (auto [column, next] : cases) EXPECT_EQ(memo.NextTabStop(column), next) << column;
   memo.SetTabStops("5,7");
   EXPECT_EQ(memo.NextTabStop(0), 4);

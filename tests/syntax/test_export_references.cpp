@@ -22,9 +22,9 @@ void ExpectSameBytes(const std::string& actual, const fs::path& reference) {
   if (actual == expected) return;
   const auto diff = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
   const auto at = static_cast<std::size_t>(diff.first - actual.begin());
-  ADD_FAILURE() << reference.filename() << " differs at byte " << at << ":\n  expected: "
-                << expected.substr(at > 40 ? at - 40 : 0, 120) << "\n  actual:   "
-                << actual.substr(at > 40 ? at - 40 : 0, 120);
+  ADD_FAILURE() << reference.filename() << " differs at byte " << at
+                << ":\n  expected: " << expected.substr(at > 40 ? at - 40 : 0, 120)
+                << "\n  actual:   " << actual.substr(at > 40 ? at - 40 : 0, 120);
 }
 
 }  // namespace

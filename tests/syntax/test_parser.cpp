@@ -37,16 +37,21 @@ class JavaLikeParser : public ::testing::Test {
 
 TEST_F(JavaLikeParser, ClassifiesTokens) {
   Load();
-  ExpectLines(parser, {
-      {"int x;", 0, "444187", 0},
-      {"a/b", 0, "878", 0},           // a lone '/' is a symbol, not a comment
-      {"classy class", 0, "888888144444", 0},  // keywords are whole identifier runs
-      {"1.5e3+0x1F", 0, "6666679999", 0},
-      {"0x10 0xFF 0x", 0, "5555199991" "77", 0},  // prefix + decimal digits stays an integer
-      {"1. .5 1e", 0, "66175158", 0},  // "1." floats, ".5" is a symbol then 5, "1e" is 1 then e
-      {"123abc", 0, "555888", 0},
-      {"// all of it", 0, "222222222222", 0},
-  });
+  ExpectLines(
+      parser,
+      {
+          {"int x;", 0, "444187", 0},
+          {"a/b", 0, "878", 0},                    // a lone '/' is a symbol, not a comment
+          {"classy class", 0, "888888144444", 0},  // keywords are whole identifier runs
+          {"1.5e3+0x1F", 0, "6666679999", 0},
+          {"0x10 0xFF 0x", 0,
+           "5555199991"
+           "77",
+           0},                             // prefix + decimal digits stays an integer
+          {"1. .5 1e", 0, "66175158", 0},  // "1." floats, ".5" is a symbol then 5, "1e" is 1 then e
+          {"123abc", 0, "555888", 0},
+          {"// all of it", 0, "222222222222", 0},
+      });
 }
 
 TEST_F(JavaLikeParser, DigitsWithoutNumbersUseTheTextStyle) {
@@ -58,31 +63,33 @@ TEST_F(JavaLikeParser, DigitsWithoutNumbersUseTheTextStyle) {
 TEST_F(JavaLikeParser, StringsAndEscapes) {
   Load();
   ExpectLines(parser, {
-      {R"("a\"b")", 0, "333333", 0},    // one backslash escapes the quote
-      {R"("a\\"b)", 0, "333338", 0},    // two backslashes do not
-      {R"(x"abc)", 0, "83333", 0},      // unterminated: the rest of the line, next line normal
-      {"\"", 0, "3", 0},                // a quote at the line end closes at once
-  });
+                          {R"("a\"b")", 0, "333333", 0},  // one backslash escapes the quote
+                          {R"("a\\"b)", 0, "333338", 0},  // two backslashes do not
+                          {R"(x"abc)", 0, "83333",
+                           0},  // unterminated: the rest of the line, next line normal
+                          {"\"", 0, "3", 0},  // a quote at the line end closes at once
+                      });
 }
 
 TEST_F(JavaLikeParser, MetaSymbolWrapsAStringOntoTheNextLine) {
   Root().UseMetaToWrapLines = true;
   Load();
   ExpectLines(parser, {
-      {R"("ab\)", 0, "3333", 0x00000200},
-      {R"(cd"x)", 0x00000200, "3338", 0},
-  });
+                          {R"("ab\)", 0, "3333", 0x00000200},
+                          {R"(cd"x)", 0x00000200, "3338", 0},
+                      });
 }
 
 TEST_F(JavaLikeParser, MultiLineCommentCarriesStateAcrossLines) {
   Load();
   ExpectLines(parser, {
-      {"a /* b", 0, "812222", 0x00000100},
-      {"still", 0x00000100, "22222", 0x00000100},
-      {"c */ d", 0x00000100, "222218", 0},
-  });
+                          {"a /* b", 0, "812222", 0x00000100},
+                          {"still", 0x00000100, "22222", 0x00000100},
+                          {"c */ d", 0x00000100, "222218", 0},
+                      });
   std::string styles;
-  EXPECT_EQ(parser.ParseLine("", 0x00000100, styles), 0x00000100u) << "an empty line keeps the state";
+  EXPECT_EQ(parser.ParseLine("", 0x00000100, styles), 0x00000100u)
+      << "an empty line keeps the state";
 }
 
 TEST_F(JavaLikeParser, CommentStatePointsAtTheCompiledItem) {
@@ -92,10 +99,10 @@ TEST_F(JavaLikeParser, CommentStatePointsAtTheCompiledItem) {
   Root().MultiLineCommentDelimiters.push_back(BlockTok(kString, "{", "}"));
   Load();
   ExpectLines(parser, {
-      {"{ x", 0, "333", 0x00000101},
-      {"*/ }", 0x00000101, "3333", 1},  // the item position stays in the state
-      {"(* x", 0, "7718", 0},
-  });
+                          {"{ x", 0, "333", 0x00000101},
+                          {"*/ }", 0x00000101, "3333", 1},  // the item position stays in the state
+                          {"(* x", 0, "7718", 0},
+                      });
 }
 
 TEST_F(JavaLikeParser, FullLineCommentsOnlyAfterWhitespace) {
@@ -103,9 +110,9 @@ TEST_F(JavaLikeParser, FullLineCommentsOnlyAfterWhitespace) {
   Root().FullLineCommentDelimiters.push_back(LineTok(kComment, "%"));
   Load();
   ExpectLines(parser, {
-      {"  % x", 0, "11222", 0},
-      {"a % x", 0, "81718", 0},
-  });
+                          {"  % x", 0, "11222", 0},
+                          {"a % x", 0, "81718", 0},
+                      });
 }
 
 TEST_F(JavaLikeParser, LineDirectivesAfterWhitespaceCommentsOrDirectives) {
@@ -115,21 +122,21 @@ TEST_F(JavaLikeParser, LineDirectivesAfterWhitespaceCommentsOrDirectives) {
   Root().UseMetaToWrapLines = true;
   Load();
   ExpectLines(parser, {
-      {"  #define X // c", 0, "1199999999992222", 0},
-      {"x #y", 0, "8178", 0},
-      {"/* c */ #z", 0, "2222222199", 0},
-      {"#a\\", 0, "999", 0x00000400},
-      {"b", 0x00000400, "9", 0},
-  });
+                          {"  #define X // c", 0, "1199999999992222", 0},
+                          {"x #y", 0, "8178", 0},
+                          {"/* c */ #z", 0, "2222222199", 0},
+                          {"#a\\", 0, "999", 0x00000400},
+                          {"b", 0x00000400, "9", 0},
+                      });
 }
 
 TEST_F(JavaLikeParser, LetterDelimitersNeedAWordBoundary) {
   Root().SingleLineCommentDelimiters.push_back(LineTok(kComment, "rem"));
   Load();
   ExpectLines(parser, {
-      {"remark x", 0, "88888818", 0},
-      {"rem x", 0, "22222", 1},  // the second comment item
-  });
+                          {"remark x", 0, "88888818", 0},
+                          {"rem x", 0, "22222", 1},  // the second comment item
+                      });
 }
 
 TEST_F(JavaLikeParser, ReportsTokensJoiningMultiLinePieces) {
@@ -148,11 +155,12 @@ TEST_F(JavaLikeParser, OddStatesAndSchemesNeverStall) {
   Root().NumPrefixes.push_back(LineTok(-1, ""));  // an empty delimiter never matches
   Root().MultiLineCommentDelimiters.push_back(BlockTok(kComment, "<<", ""));
   Load();
-  ExpectLines(parser, {
-      // an unknown nesting entry means the root; an unknown scan state means state 0
-      {"a 1", 0xFFFFFFFF, "815", 0x00FF00FF},
-      {"<< x", 0, "2222", 0x00000101},  // an empty closing delimiter is never found
-  });
+  ExpectLines(parser,
+              {
+                  // an unknown nesting entry means the root; an unknown scan state means state 0
+                  {"a 1", 0xFFFFFFFF, "815", 0x00FF00FF},
+                  {"<< x", 0, "2222", 0x00000101},  // an empty closing delimiter is never found
+              });
 }
 
 namespace {
@@ -186,9 +194,9 @@ TEST(NestedBlocks, OpeningDelimitersEndingTogetherEnterEveryLevel) {
   p.SetSyntaxScheme(s);
   // "<<" enters A; at the same position B's "<" (the second '<') enters B; '>' leaves B.
   ExpectLines(p, {
-      {"x<<y>z", 0, "111533", 0x01000000},
-      {"q>>w", 0x01000000, "3111", 0x003F0000},
-  });
+                     {"x<<y>z", 0, "111533", 0x01000000},
+                     {"q>>w", 0x01000000, "3111", 0x003F0000},
+                 });
   ASSERT_EQ(p.SyntaxScheme().NestingTable.size(), 3u);
   EXPECT_EQ(p.SyntaxScheme().NestingTable[2], (TBlockChain{{2, 0}, {1, 0}, {0, -1}}));
 }
@@ -199,10 +207,10 @@ TEST(NestedBlocks, DelimitersThatBelongToTheBlockAreStyledByIt) {
   TSyntaxParser p;
   p.SetSyntaxScheme(s);
   ExpectLines(p, {
-      {"a[b]c", 0, "16661", 0x003F0000},
-      {"a[b", 0, "166", 0x01800000},  // part of block: bit 23
-      {"b]c", 0x01800000, "661", 0x003F0000},
-  });
+                     {"a[b]c", 0, "16661", 0x003F0000},
+                     {"a[b", 0, "166", 0x01800000},  // part of block: bit 23
+                     {"b]c", 0x01800000, "661", 0x003F0000},
+                 });
 }
 
 TEST(NestedBlocks, SelfNestingBlocksAreBounded) {

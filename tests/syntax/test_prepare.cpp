@@ -11,9 +11,12 @@ TEST(Prepare, PlainSymbolsAreTheSymbolsNoBlockUses) {
   auto& b = JavaLike(s);
   b.LineDirectivePrefix = "#";  // directives are off: '#' stays plain
   s.Prepare();
-  for (char c : std::string(";,.(){}[]+-=<>!?:&|^%~@#'")) EXPECT_TRUE(s.PlainSymbolChars.Contains(static_cast<std::uint8_t>(c))) << c;
-  for (char c : std::string("/*\"\\")) EXPECT_FALSE(s.PlainSymbolChars.Contains(static_cast<std::uint8_t>(c))) << c;
-  for (int c : {int{' '}, int{'a'}, int{'0'}, int{'_'}, 200, 9}) EXPECT_FALSE(s.PlainSymbolChars.Contains(static_cast<std::uint8_t>(c))) << c;
+  for (char c : std::string(";,.(){}[]+-=<>!?:&|^%~@#'"))
+    EXPECT_TRUE(s.PlainSymbolChars.Contains(static_cast<std::uint8_t>(c))) << c;
+  for (char c : std::string("/*\"\\"))
+    EXPECT_FALSE(s.PlainSymbolChars.Contains(static_cast<std::uint8_t>(c))) << c;
+  for (int c : {int{' '}, int{'a'}, int{'0'}, int{'_'}, 200, 9})
+    EXPECT_FALSE(s.PlainSymbolChars.Contains(static_cast<std::uint8_t>(c))) << c;
 
   b.UseLineDirectives = true;
   s.Prepare();
@@ -48,8 +51,8 @@ TEST(Prepare, SwitchCodes) {
   s.SyntaxBlocks[1].ID = 5;
   s.SyntaxBlocks[1].ParentID = 0;
   s.SyntaxBlocks[1].CaseSensitive = true;
-  s.SyntaxBlocks[1].BlockDelimiters = {{"a", "b", false, false}, {"<", ">", true, true},
-                                       {"[", "]", false, true}};
+  s.SyntaxBlocks[1].BlockDelimiters = {
+      {"a", "b", false, false}, {"<", ">", true, true}, {"[", "]", false, true}};
   s.SyntaxBlocks[2].ID = 6;
   s.SyntaxBlocks[2].ParentID = 5;
   s.SyntaxBlocks[2].BlockDelimiters = {{"{", "}", false, true}};

@@ -17,7 +17,8 @@ const fs::path kSource = QUILLMARK_SOURCE_DIR;
 
 std::vector<fs::path> Inputs() {
   std::vector<fs::path> inputs;
-  for (const auto& e : fs::directory_iterator(kSource / "tests/syntax/input")) inputs.push_back(e.path());
+  for (const auto& e : fs::directory_iterator(kSource / "tests/syntax/input"))
+    inputs.push_back(e.path());
   inputs.push_back(kSource / "data/examples/Example.java");
   std::sort(inputs.begin(), inputs.end());
   return inputs;
@@ -27,7 +28,8 @@ std::string Listing(const fs::path& input) {
   const bool html = input.extension() == ".html" || input.extension() == ".htm";
   TSyntaxParser parser;
   parser.BeginUpdate();
-  parser.SyntaxScheme().LoadFromFile((kSource / "data" / (html ? "html.sch" : "java.sch")).string());
+  parser.SyntaxScheme().LoadFromFile(
+      (kSource / "data" / (html ? "html.sch" : "java.sch")).string());
   parser.SetUseGlobalOptions(true);
   parser.Reset();
   parser.EndUpdate();
@@ -41,7 +43,8 @@ TEST(TokenizerReferences, EveryInputMatchesItsReference) {
   ASSERT_GE(inputs.size(), 5u);
   for (const auto& input : inputs) {
     const fs::path ref = kSource / "tests/syntax/reference" / (input.filename().string() + ".tok");
-    ASSERT_TRUE(fs::exists(ref)) << "no reference for " << input << " (run scripts/update-references)";
+    ASSERT_TRUE(fs::exists(ref)) << "no reference for " << input
+                                 << " (run scripts/update-references)";
     const std::string actualText = Listing(input);
     const auto actual = SplitLines(actualText);
     const std::string expectedText = ReadFileBytes(ref.string());

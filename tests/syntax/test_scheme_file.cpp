@@ -95,10 +95,9 @@ TEST(SchemeFile, SyntaxErrorLeavesTheSchemeAndTellsTheUser) {
   TSyntaxScheme s;
   Load(s, "  P.Name = 'Kept'\n");
   std::vector<std::string> messages;
-  auto previous = SetMessageHandler(
-      [&](TMsgDlgType, const std::string& text) { messages.push_back(text); });
-  EXPECT_THROW(s.LoadFromText(Wrap("  P.Name = 'unterminated\n"), "/x/bad.sch"),
-               EObjectTextError);
+  auto previous =
+      SetMessageHandler([&](TMsgDlgType, const std::string& text) { messages.push_back(text); });
+  EXPECT_THROW(s.LoadFromText(Wrap("  P.Name = 'unterminated\n"), "/x/bad.sch"), EObjectTextError);
   SetMessageHandler(previous);
   EXPECT_EQ(s.Name, "Kept");
   ASSERT_EQ(messages.size(), 1u);
@@ -133,7 +132,7 @@ TEST(SchemeFile, SaveHonoursDefaultsAndStoredFlags) {
   b.ID = 0;
   b.LineDirectivePrefix = "#";  // UseLineDirectives is off: not written
   b.UseMetaSymbol = false;
-  b.MetaSymbol = '\\';          // not written either
+  b.MetaSymbol = '\\';  // not written either
   b.OtherIdentChars = TCharSet();
   b.OtherIdentChars.Include('-');
   s.SyntaxVersion = 3;
