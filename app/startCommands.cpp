@@ -322,8 +322,15 @@ void TMainForm::ToogleFocusClick() {
 void TMainForm::AboutBtnClick() {
   TMessageRequest request;
   request.Caption = QStringLiteral("About");
-  request.Text = QString::fromLatin1(kAppTitle) +
-                 QStringLiteral("\r\n\r\nTurns Java source code into HTML, RTF and PDF documents.");
+  // The formats with a writer: "HTML, PDF and RTF".
+  QStringList formats;
+  for (const TExportFormat& format : ExportFormats())
+    formats << QString::fromLatin1(format.Name).toUpper();
+  const QString last = formats.size() > 1 ? formats.takeLast() : QString();
+  request.Text =
+      QString::fromLatin1(kAppTitle) + QStringLiteral("\r\n\r\nTurns Java source code into ") +
+      formats.join(QStringLiteral(", ")) +
+      (last.isEmpty() ? QString() : QStringLiteral(" and ") + last) + QStringLiteral(" documents.");
   request.Icon = TMsgIcon::Information;
   dialogs_->MessageBox(request);
 }

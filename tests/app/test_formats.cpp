@@ -42,6 +42,17 @@ class TestFormats : public QObject {
       QVERIFY2(w->Command(format.Command), format.Command);
   }
 
+  void aboutNamesEveryFormat() {
+    TScratchApp app;
+    auto w = app.NewWindow();
+    Run(*w, "AboutBtn");
+    QCOMPARE(app.Dialogs.Messages.size(), std::size_t(1));
+    for (const TExportFormat& format : ExportFormats())
+      QVERIFY2(
+          app.Dialogs.Messages.front().Text.contains(QString::fromLatin1(format.Name).toUpper()),
+          format.Name);
+  }
+
   void everyFormatConverts_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("throughConvert");
