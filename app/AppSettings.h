@@ -39,7 +39,7 @@ void WriteLookAndFeel(const std::string& name);
 // ---- HotKeys.ini [HotKeys] ----
 // One key per command of the convert group (ConvertGroup() of Commands.h), in the group's order,
 // whether or not the command's format has a writer.
-
+//
 // The stored shortcut texts ("Ctrl+P"; empty: keep the built-in one), one per command name;
 // nothing when the file does not exist.
 std::vector<std::pair<std::string, std::string>> ReadHotKeys();
