@@ -19,7 +19,7 @@ inline constexpr TFormatMagic kFormatMagic[] = {
     {"png", "\x89PNG\r\n\x1A\n"},
     {"jpeg", "\xFF\xD8\xFF"},
     {"svg", "<?xml version=\"1.0\""},
-    {"xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"},            // compound file signature
+    {"xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"},               // compound file signature
     {"wk1", std::string_view("\x00\x00\x02\x00\x04\x04", 6)},  // BOF record, version 0x0404
     {"wb1", std::string_view("\x00\x00\x02\x00\x01\x10", 6)},  // BOF record, version 0x1001
 };

@@ -58,7 +58,8 @@ TEST(ExportFormats, SaveFilters) {
       {"rtf", "Word Documents (*.doc; *.rtf)|*.doc; *.rtf|All Files (*.*)|*.*"},
       {"pdf", "PDF Documents (*.pdf)|*.pdf|All Files (*.*)|*.*"},
   };
-  for (const auto& [name, filter] : expected) EXPECT_EQ(FindExportFormat(name)->SaveFilter(), filter);
+  for (const auto& [name, filter] : expected)
+    EXPECT_EQ(FindExportFormat(name)->SaveFilter(), filter);
 }
 
 TEST(ExportFormats, EachFormatHasOneWriterAndItsEngineAgrees) {
@@ -75,7 +76,7 @@ TEST(ExportFormats, EachFormatHasOneWriterAndItsEngineAgrees) {
 // quillmark-cli takes every format's options on one command line before it knows the format:
 // an option means the same to every format that has it and never shadows a general option.
 TEST(ExportFormats, CliOptionsAgreeAcrossFormats) {
-  const std::set<std::string> general = {"--to", "-o",     "--output", "--scheme",
+  const std::set<std::string> general = {"--to",      "-o", "--output", "--scheme",
                                          "--no-tidy", "-h", "--help",   "--"};
   std::map<std::string, bool> takesValue;
   for (const TExportFormat& f : ExportFormats()) {
@@ -99,7 +100,9 @@ class DefaultExportFormatSetting : public ::testing::Test {
     ::setenv("QUILLMARK_APP_FOLDER", dir_.Path().c_str(), 1);
   }
   ~DefaultExportFormatSetting() override { ::unsetenv("QUILLMARK_APP_FOLDER"); }
-  void WriteOptions(const std::string& text) { WriteFileBytes(dir_.File("data/Options.ini"), text); }
+  void WriteOptions(const std::string& text) {
+    WriteFileBytes(dir_.File("data/Options.ini"), text);
+  }
 
  private:
   TScratchFolder dir_;
