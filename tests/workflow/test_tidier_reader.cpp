@@ -73,17 +73,15 @@ TEST(TidyFilesWithTidy, TheBackgroundColourSurvivesTidying) {
     ++bodies;
   EXPECT_EQ(bodies, 1u);
 
-  auto dir = fs::temp_directory_path() / ("quillmark_tidy_bg_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string file = (dir / "page.html").string();
+  if (!RequireTool("tidy")) return;
+  TScratchFolder dir;
+  const std::string file = dir.File("page.html");
   WriteFileBytes(file, raw);
-  const std::string check = (dir / "check.txt").string();
+  const std::string check = dir.File("check.txt");
   std::system(("tidy -e -q '" + file + "' >'" + check + "' 2>&1").c_str());
   EXPECT_EQ(ReadFileBytes(check).find("discarding unexpected <body>"), std::string::npos);
-  ASSERT_TRUE(TidyFiles({file}, (dir / "err.txt").string()));
+  ASSERT_TRUE(TidyFiles({file}, dir.File("err.txt")));
   EXPECT_NE(ReadFileBytes(file).find("<body bgcolor=\"#FFFFFF\">"), std::string::npos);
-  fs::remove_all(dir);
 }
 
 }  // namespace
