@@ -2,7 +2,6 @@
 // stand-ins that are missing, fail or hang.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "CaptureDOS.h"
 #include "FileUtils.h"
 #include "Formatter.h"
+#include "ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,17 +20,12 @@ namespace {
 class FormatterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quillmark_formatter_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "data");
-    ::setenv("QUILLMARK_APP_FOLDER", dir_.c_str(), 1);
+    fs::create_directories(dir_.File("data"));
+    ::setenv("QUILLMARK_APP_FOLDER", dir_.Path().c_str(), 1);
   }
-  void TearDown() override {
-    ::unsetenv("QUILLMARK_APP_FOLDER");
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { ::unsetenv("QUILLMARK_APP_FOLDER"); }
   std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = (dir_ / name).string();
+    const std::string path = dir_.File(name);
     WriteFileBytes(path, text);
     return path;
   }
@@ -39,7 +34,7 @@ class FormatterTest : public ::testing::Test {
     const std::string path = Write("data/astyle", "#!/bin/sh\n" + script + "\n");
     ::chmod(path.c_str(), 0755);
   }
-  fs::path dir_;
+  TScratchFolder dir_;
 };
 
 TEST_F(FormatterTest, OptionsFollowTheConfigurationsRules) {
@@ -61,7 +56,7 @@ TEST_F(FormatterTest, OptionsFollowTheConfigurationsRules) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatterOptions(Write("c.ini", c.ini)), c.options) << c.ini;
-  EXPECT_EQ(FormatterOptions((dir_ / "missing.ini").string()), "");
+  EXPECT_EQ(FormatterOptions(dir_.File("missing.ini")), "");
 }
 
 // A value with blanks or quotes reaches the formatter as one option, never as several.
@@ -69,12 +64,12 @@ TEST_F(FormatterTest, AValueWithBlanksOrQuotesStaysOneArgument) {
   const std::string options =
       FormatterOptions(Write("c.ini", "[suffix]\nValue=.a b\n[x]\nValue=say \"hi\" \\\" --y\n"));
   const auto args = SplitCommandLine(FormatterOneFileCommandLine(options, "/s/A B.java"));
-  EXPECT_EQ(args, (std::vector<std::string>{(dir_ / "data/astyle").string(), "--suffix=.a b",
+  EXPECT_EQ(args, (std::vector<std::string>{dir_.File("data/astyle"), "--suffix=.a b",
                                             "--x=say \"hi\" \\\" --y", "/s/A B.java"}));
 }
 
 TEST_F(FormatterTest, CommandLinesNameTheLauncherThenOptionsThenFiles) {
-  const std::string astyle = '"' + (dir_ / "data/astyle").string() + '"';
+  const std::string astyle = '"' + dir_.File("data/astyle") + '"';
   EXPECT_EQ(FormatterOneFileCommandLine(" --pad", "/d/Indent.java"),
             astyle + " --pad /d/Indent.java");
   EXPECT_EQ(FormatterFileListCommandLine(" --a --b=2", {"/x/A.java", "/my dir/B.java"}),
