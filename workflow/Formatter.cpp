@@ -1,6 +1,8 @@
 #include "Formatter.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "AppFolder.h"
 #include "CaptureDOS.h"
@@ -12,9 +14,10 @@ namespace {
 // The program is the first token, where quotes only toggle: a quote inside it cannot be written.
 std::string QuotedProgram(const std::string& path) {
   if (path.find('"') != std::string::npos)
-    throw std::invalid_argument("the formatter cannot be started from a folder whose name holds "
-                                "a double quote: " +
-                                path);
+    throw std::invalid_argument(
+        "the formatter cannot be started from a folder whose name holds "
+        "a double quote: " +
+        path);
   return '"' + path + '"';
 }
 
@@ -36,6 +39,18 @@ std::string OneLine(const std::string& output) {
 
 std::string IndentConfigurationFile(const std::string& name) {
   return DataFolder() + "config/java/" + name + ".ini";
+}
+
+std::string DefaultIndentConfigName() {
+  const std::string ini = DataFolder() + "Options.ini";
+  std::error_code ec;
+  std::string name;
+  if (std::filesystem::exists(ini, ec)) {
+    const TIniFile options(ini);
+    if (options.SectionExists("General"))
+      name = options.ReadString("General", "Default Config", "standard");
+  }
+  return name.empty() ? "standard" : name;
 }
 
 std::string FormatterOptions(const std::string& configurationFile) {
@@ -69,18 +84,19 @@ std::string FormatterFileListCommandLine(const std::string& options,
 
 TFormatterOutcome RunFormatter(const std::string& commandLine,
                                const std::function<void(int)>& setProgress, int pollLimit) {
-  const TCaptureResult run = RunCapturedPolling(
-      commandLine, setProgress, pollLimit < 0 ? kRunnerPollLimit : pollLimit, true);
+  const TCaptureResult run = RunCapturedPolling(commandLine, setProgress,
+                                                pollLimit < 0 ? kRunnerPollLimit : pollLimit, true);
   TFormatterOutcome outcome;
+  outcome.TimedOut = run.Started && !run.Ended;
   const std::string said = OneLine(run.Output);
   if (!run.Started)
     outcome.Message = "The formatter could not be started (" + DataFolder() + "astyle).";
   else if (!run.Ended)
     outcome.Message = "The formatter did not finish in time; the files may be partly indented.";
   else if (run.ExitCode != 0)
-    outcome.Message = said.empty() ? "The formatter failed with exit code " +
-                                         std::to_string(run.ExitCode) + "."
-                                   : "The formatter failed: " + said;
+    outcome.Message =
+        said.empty() ? "The formatter failed with exit code " + std::to_string(run.ExitCode) + "."
+                     : "The formatter failed: " + said;
   else
     outcome.Ok = true;
   return outcome;

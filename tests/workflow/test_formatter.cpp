@@ -1,7 +1,5 @@
 // The formatter's options text and command lines, and runs of the real formatter (astyle) and of
 // stand-ins that are missing, fail or hang.
-#include "Formatter.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 
 #include "CaptureDOS.h"
 #include "FileUtils.h"
+#include "Formatter.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +52,7 @@ TEST_F(FormatterTest, OptionsFollowTheConfigurationsRules) {
        "[style]\nEditor Type=list\nValue=\nDefault Value=plain\n"
        "[pad]\nEditor Type=boolean\nValue=1\n",
        " --width=4 --style=plain --pad"},
-      {"[pad]\nEditor Type=boolean\nValue=true\n", ""},    // only "1" switches a boolean on
+      {"[pad]\nEditor Type=boolean\nValue=true\n", ""},       // only "1" switches a boolean on
       {"[pad]\nEditor Type=Boolean\nValue=1\n", " --pad=1"},  // the type is case-sensitive
       {"[categories]\nEditor Type=text\nValue=x\n[CATEGORIES]\nValue=y\n", ""},
       {"[indent]\nEditor Type=text\nValue=\nDefault Value=\n", ""},
@@ -65,10 +64,27 @@ TEST_F(FormatterTest, OptionsFollowTheConfigurationsRules) {
   EXPECT_EQ(FormatterOptions((dir_ / "missing.ini").string()), "");
 }
 
+TEST_F(FormatterTest, TheDefaultConfigurationIsStoredInOptionsOrStandard) {
+  EXPECT_EQ(DefaultIndentConfigName(), "standard");  // no Options.ini
+  const struct {
+    const char* ini;
+    const char* name;
+  } cases[] = {
+      {"[General]\nDefault Config=allman-tabs\n", "allman-tabs"},
+      {"[General]\nDefault Config=\n", "standard"},
+      {"[General]\nLast Tab=1\n", "standard"},
+      {"[Layout]\nDefault Config=gnu-tabs\n", "standard"},
+  };
+  for (const auto& c : cases) {
+    Write("data/Options.ini", c.ini);
+    EXPECT_EQ(DefaultIndentConfigName(), c.name) << c.ini;
+  }
+}
+
 // A value with blanks or quotes reaches the formatter as one option, never as several.
 TEST_F(FormatterTest, AValueWithBlanksOrQuotesStaysOneArgument) {
-  const std::string options = FormatterOptions(
-      Write("c.ini", "[suffix]\nValue=.a b\n[x]\nValue=say \"hi\" \\\" --y\n"));
+  const std::string options =
+      FormatterOptions(Write("c.ini", "[suffix]\nValue=.a b\n[x]\nValue=say \"hi\" \\\" --y\n"));
   const auto args = SplitCommandLine(FormatterOneFileCommandLine(options, "/s/A B.java"));
   EXPECT_EQ(args, (std::vector<std::string>{(dir_ / "data/astyle").string(), "--suffix=.a b",
                                             "--x=say \"hi\" \\\" --y", "/s/A B.java"}));
