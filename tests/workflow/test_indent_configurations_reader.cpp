@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "FileUtils.h"
 #include "Formatter.h"
 #include "IniFiles.h"
+#include "RequireTool.h"
 #include "TextUtils.h"
 
 namespace fs = std::filesystem;
@@ -21,16 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kFolder = fs::path(QUILLMARK_SOURCE_DIR) / "data/config/java";
-
-// Without the formatter the runs cannot be checked; on CI that is a failure.
-#define REQUIRE_ASTYLE()                                                          \
-  do {                                                                            \
-    if (std::system("command -v astyle >/dev/null 2>&1") != 0) {                  \
-      const char* ci = std::getenv("CI");                                         \
-      if (ci && std::string(ci) == "true") FAIL() << "astyle is not installed";   \
-      GTEST_SKIP() << "astyle is not installed";                                  \
-    }                                                                             \
-  } while (0)
 
 std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
@@ -75,7 +65,7 @@ class ConfigurationRuns : public ::testing::Test {
 // Every configuration is accepted and keeps the code. In a style's configurations the options
 // the style leaves alone give what the style and the indent alone give.
 TEST_F(ConfigurationRuns, EveryConfigurationIsAcceptedAndAddsNothingUnasked) {
-  REQUIRE_ASTYLE();
+  REQUIRE_TOOL("astyle");
   const std::string source =
       ReadFileBytes(std::string(QUILLMARK_SOURCE_DIR) + "/tests/fixtures/java/LedgerService.java");
   for (const auto& name : ListedNames()) {
@@ -119,9 +109,9 @@ constexpr Brace A = Brace::Attached, B = Brace::Broken, I = Brace::Indented,
 // that break only classes and methods (kr, linux, 1tbs), stroustrup's broken methods and
 // closing headers, whitesmith's indented braces and gnu's indented blocks.
 constexpr StyleCase kStyles[] = {
-    {"java", 4, A, A, A, true, false},       {"google", 2, A, A, A, true, false},
-    {"allman", 4, B, B, B, false, false},    {"kr", 4, B, B, A, true, false},
-    {"linux", 8, B, B, A, true, false},      {"1tbs", 4, B, B, A, true, true},
+    {"java", 4, A, A, A, true, false},        {"google", 2, A, A, A, true, false},
+    {"allman", 4, B, B, B, false, false},     {"kr", 4, B, B, A, true, false},
+    {"linux", 8, B, B, A, true, false},       {"1tbs", 4, B, B, A, true, true},
     {"stroustrup", 4, A, B, A, false, false}, {"whitesmith", 4, I, I, I, false, false},
     {"gnu", 2, B, B, G, false, false},
 };
@@ -195,7 +185,7 @@ bool BracedAfter(const std::vector<std::string>& lines, const std::string& marke
 }
 
 TEST_F(ConfigurationRuns, EachStyleGivesTheBracesAndIndentationItNames) {
-  REQUIRE_ASTYLE();
+  REQUIRE_TOOL("astyle");
   for (const StyleCase& c : kStyles) {
     for (const bool tabs : {false, true}) {
       const std::string name = std::string(c.style) + (tabs ? "-tabs" : "-spaces");
@@ -206,8 +196,8 @@ TEST_F(ConfigurationRuns, EachStyleGivesTheBracesAndIndentationItNames) {
       const struct {
         const char* marker;
         Brace expected;
-      } headers[] = {{"class Probe", c.classBrace}, {"int sum(", c.methodBrace},
-                     {"if (v > 0)", c.ifBrace}};
+      } headers[] = {
+          {"class Probe", c.classBrace}, {"int sum(", c.methodBrace}, {"if (v > 0)", c.ifBrace}};
       for (const auto& h : headers) {
         Brace found{};
         const std::string mismatch = BraceOf(lines, h.marker, tabs, c.width, found);
