@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include "AppFixture.h"
+#include "FileUtils.h"
 #include "JzNavPanel.h"
 #include "LookAndFeel.h"
 #include "TestClasses.h"
@@ -41,8 +42,12 @@ class TestStartup : public QObject {
     QCOMPARE(toolbars, QStringList({"Edit Toolbar", "Multiple Files Toolbar", "Output Toolbar",
                                     "Single File Toolbar", "Standard Toolbar"}));
     // The indent configurations offered come from config-files.txt.
-    QCOMPARE(w->IndentConfigurationsMenu->actions().size(), 1);
-    QCOMPARE(w->IndentConfigurationsMenu->actions().front()->text(), QStringLiteral("standard"));
+    QStringList listed;
+    for (QAction* a : w->IndentConfigurationsMenu->actions()) listed << a->text();
+    QString shipped = QString::fromStdString(
+        ReadFileBytes(std::string(QUILLMARK_SOURCE_DIR) + "/data/config/java/config-files.txt"));
+    QCOMPARE(listed, shipped.split('\n', Qt::SkipEmptyParts));
+    QCOMPARE(listed.front(), QStringLiteral("standard"));
     // Both parsers hold their schemes; the editors use them.
     QVERIFY(!w->SyntaxParser.SyntaxScheme().SyntaxBlocks.empty());
     QVERIFY(!w->SyntaxParser1.SyntaxScheme().SyntaxBlocks.empty());

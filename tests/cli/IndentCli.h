@@ -6,12 +6,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "CliRunner.h"
+#include "ScratchFolder.h"
 
 namespace cli_test {
 
@@ -47,11 +49,11 @@ inline void WriteText(const std::filesystem::path& p, const std::string& text) {
 class ScratchApp {
  public:
   ScratchApp() {
-    std::filesystem::create_directories(dir_ / "app/data/config/java");
-    std::filesystem::create_directories(dir_ / "tmp");
+    std::filesystem::create_directories(root() / "app/data/config/java");
+    std::filesystem::create_directories(root() / "tmp");
   }
-  std::filesystem::path Data() const { return dir_ / "app/data"; }
-  std::filesystem::path Tmp() const { return dir_ / "tmp"; }
+  std::filesystem::path Data() const { return root() / "app/data"; }
+  std::filesystem::path Tmp() const { return root() / "tmp"; }
   std::filesystem::path Work() const { return dir_.Path(); }
   std::filesystem::path Config(const std::string& name) const {
     return Data() / "config/java" / (name + ".ini");
@@ -67,14 +69,15 @@ class ScratchApp {
   Result Indent(const std::vector<std::string>& args, const std::string& tmpdir = "") const {
     std::vector<std::string> argv = {CliPath(), "indent"};  // CliPath before the override
     argv.insert(argv.end(), args.begin(), args.end());
-    EnvOverride env({{"QUILLMARK_APP_FOLDER", (dir_ / "app").string()},
+    EnvOverride env({{"QUILLMARK_APP_FOLDER", (root() / "app").string()},
                      {"TMPDIR", tmpdir.empty() ? Tmp().string() : tmpdir}});
     Process p(argv, dir_.Path());
     return p.Wait();
   }
 
  private:
-  TempDir dir_;
+  std::filesystem::path root() const { return dir_.Path(); }
+  TScratchFolder dir_;
 };
 
 }  // namespace cli_test

@@ -4,22 +4,23 @@
 #include <fstream>
 
 #include "CliRunner.h"
+#include "ScratchFolder.h"
 
 using namespace cli_test;
 
 namespace {
 
-void WriteText(const std::filesystem::path& p, const std::string& text) {
+void WriteText(const std::string& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
 }  // namespace
 
 TEST(TokensCli, SchemeFollowsTheExtensionOrTheOption) {
-  TempDir dir;
+  TScratchFolder dir;
   const std::string python = "def f(): pass  # done\n";
-  WriteText(dir / "a.py", python);
-  WriteText(dir / "a.txt", python);
+  WriteText(dir.File("a.py"), python);
+  WriteText(dir.File("a.txt"), python);
   const std::string pythonListing =
       "1 | Reserved words:\"def\" Whitespace:\" \" Identifier:\"f\" Delimiters:\"():\" "
       "Whitespace:\" \" Reserved words:\"pass\" Whitespace:\"  \" Comment:\"# done\" | 00000000\n";
@@ -27,12 +28,11 @@ TEST(TokensCli, SchemeFollowsTheExtensionOrTheOption) {
     std::vector<std::string> args;
     std::string listing;
   } cases[] = {
-      {{"tokens", (dir / "a.py").string()}, pythonListing},
-      {{"tokens", "--scheme", "python", (dir / "a.txt").string()}, pythonListing},
-      {{"tokens", "--scheme", DataFolder() + "python.sch", (dir / "a.txt").string()},
-       pythonListing},
+      {{"tokens", dir.File("a.py")}, pythonListing},
+      {{"tokens", "--scheme", "python", dir.File("a.txt")}, pythonListing},
+      {{"tokens", "--scheme", DataFolder() + "python.sch", dir.File("a.txt")}, pythonListing},
       // Without the option a .txt file is Java: '#' is no comment there.
-      {{"tokens", (dir / "a.txt").string()},
+      {{"tokens", dir.File("a.txt")},
        "1 | Identifier:\"def\" Whitespace:\" \" Identifier:\"f\" Delimiters:\"():\" "
        "Whitespace:\" \" Identifier:\"pass\" Whitespace:\"  \" Delimiters:\"#\" "
        "Whitespace:\" \" Identifier:\"done\" | 00000000\n"},
@@ -45,9 +45,9 @@ TEST(TokensCli, SchemeFollowsTheExtensionOrTheOption) {
 }
 
 TEST(TokensCli, UnknownSchemeNameIsReportedWithItsFile) {
-  TempDir dir;
-  WriteText(dir / "a.py", "pass\n");
-  auto r = RunCli({"tokens", "--scheme", "cobol", (dir / "a.py").string()}, dir.Path());
+  TScratchFolder dir;
+  WriteText(dir.File("a.py"), "pass\n");
+  auto r = RunCli({"tokens", "--scheme", "cobol", dir.File("a.py")}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("data/cobol.sch"), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
