@@ -23,7 +23,8 @@ void Put16(std::vector<std::uint8_t>& f, std::size_t at, std::uint32_t v) {
 }
 
 void Put32(std::vector<std::uint8_t>& f, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) f[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    f[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 struct DirEntry {
@@ -46,7 +47,8 @@ void PutDirEntry(std::vector<std::uint8_t>& f, std::size_t at, const DirEntry& e
     // {00020810-0000-0000-C000-000000000046}: the workbook's class.
     static constexpr std::uint8_t kClass[16] = {0x10, 0x08, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
                                                 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-    std::copy(std::begin(kClass), std::end(kClass), f.begin() + static_cast<std::ptrdiff_t>(at + 80));
+    std::copy(std::begin(kClass), std::end(kClass),
+              f.begin() + static_cast<std::ptrdiff_t>(at + 80));
   }
   Put32(f, at + 116, e.Start);
   Put32(f, at + 120, e.Size);
@@ -56,8 +58,10 @@ void PutDirEntry(std::vector<std::uint8_t>& f, std::size_t at, const DirEntry& e
 
 TCompoundLayout CompoundLayout(std::uint64_t workbookLength) {
   TCompoundLayout l;
-  const std::uint64_t bookSize = std::max<std::uint64_t>(workbookLength / kSector * kSector + kSector, 4096);
-  if (bookSize > 0xF0000000ull) throw std::length_error("The workbook is too large for an .xls file");
+  const std::uint64_t bookSize =
+      std::max<std::uint64_t>(workbookLength / kSector * kSector + kSector, 4096);
+  if (bookSize > 0xF0000000ull)
+    throw std::length_error("The workbook is too large for an .xls file");
   l.BookSize = static_cast<std::uint32_t>(bookSize);
   l.B = l.BookSize / kSector;
   l.F = 1;
@@ -134,7 +138,8 @@ std::vector<std::uint8_t> BuildCompoundFile(const std::vector<std::uint8_t>& wor
   auto fat = [&](std::uint32_t i, std::uint32_t v) { Put32(f, fatAt + 4 * std::size_t{i}, v); };
   const std::uint32_t streams = l.B + 2 * kSummarySectors;
   for (std::uint32_t i = 0; i < streams; ++i) fat(i, i + 1);
-  for (std::uint32_t last : {l.B - 1, l.B + kSummarySectors - 1, streams - 1}) fat(last, kEndOfChain);
+  for (std::uint32_t last : {l.B - 1, l.B + kSummarySectors - 1, streams - 1})
+    fat(last, kEndOfChain);
   std::uint32_t next = streams;
   for (std::uint32_t k = 0; k < l.D; ++k) fat(next++, kDifatSector);
   for (std::uint32_t k = 0; k < l.F; ++k) fat(next++, kFatSector);
@@ -147,7 +152,8 @@ std::vector<std::uint8_t> BuildCompoundFile(const std::vector<std::uint8_t>& wor
   PutDirEntry(f, dir + 128, {u"Book", 2, kFreeSector, kFreeSector, kFreeSector, 0, l.BookSize});
   PutDirEntry(f, dir + 256,
               {u"\u0005SummaryInformation", 2, 1, 3, kFreeSector, l.B, kSummarySectors * kSector});
-  PutDirEntry(f, dir + 384, {u"\u0005DocumentSummaryInformation", 2, kFreeSector, kFreeSector,
-                             kFreeSector, l.B + kSummarySectors, kSummarySectors * kSector});
+  PutDirEntry(f, dir + 384,
+              {u"\u0005DocumentSummaryInformation", 2, kFreeSector, kFreeSector, kFreeSector,
+               l.B + kSummarySectors, kSummarySectors * kSector});
   return f;
 }

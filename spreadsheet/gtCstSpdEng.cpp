@@ -115,7 +115,8 @@ int TgtCustomSpreadSheetEngine::ColorIndex(TColor color) {
     return static_cast<int>(colors_.size()) - 1;
   }
   // The default palette lives as long as the engine and keeps what was added to it.
-  if (palette_.empty()) palette_.assign(std::begin(kDefaultSheetPalette), std::end(kDefaultSheetPalette));
+  if (palette_.empty())
+    palette_.assign(std::begin(kDefaultSheetPalette), std::end(kDefaultSheetPalette));
   for (std::size_t i = 0; i < palette_.size(); ++i)
     if (palette_[i] == rgb) return static_cast<int>(i);
   if (palette_.size() >= kPaletteCapacity) return Nearest(palette_, rgb);
@@ -141,10 +142,9 @@ int TgtCustomSpreadSheetEngine::FontIndex(const TFont& font) {
 
 int TgtCustomSpreadSheetEngine::CellAttribIndex(int fontNumber, std::uint8_t alignment, bool wrap,
                                                 const TBrush* brush, std::uint16_t formatCode) {
-  std::string key = std::to_string(fontNumber) + std::to_string(alignment) +
-                    std::to_string(formatCode);
-  if (brush)
-    key += ColorName(brush->Color) + std::to_string(static_cast<int>(brush->Style));
+  std::string key =
+      std::to_string(fontNumber) + std::to_string(alignment) + std::to_string(formatCode);
+  if (brush) key += ColorName(brush->Color) + std::to_string(static_cast<int>(brush->Style));
   key += wrap ? "-1" : "0";
   if (auto it = cellAttribKeys_.find(key); it != cellAttribKeys_.end()) return it->second;
   TgtCellAttrib a;

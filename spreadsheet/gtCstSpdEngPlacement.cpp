@@ -39,10 +39,7 @@ class Placement {
  public:
   Placement(TgtCustomSpreadSheetEngine& engine, const TgtSpreadSheetPreferences& prefs,
             const TgtSheetFormatting& formatting)
-      : prefs_(prefs),
-        formatting_(formatting),
-        cu_(engine.ColumnUnit()),
-        ru_(engine.RowUnit()) {}
+      : prefs_(prefs), formatting_(formatting), cu_(engine.ColumnUnit()), ru_(engine.RowUnit()) {}
 
   int Run(TgtItemList& list);
 
@@ -161,6 +158,7 @@ void Placement::AssignRows(ItemList& byY) {
       if (previous && item->Y < previous->Y + Height(*previous) / 2) {
         // Joins the row; an item above it in the same cell pushes it one row down.
         for (auto q = placed.rbegin(); q != placed.rend(); ++q) {
+          if ((*q)->Row < row) break;  // placed rows only grow: the rest lie above
           if ((*q)->Row != row || (*q)->Column != item->Column) continue;
           if ((*q)->Y + Height(**q) / 2 <= item->Y) {
             ++row;

@@ -44,7 +44,8 @@ bool DigitsOnly(const std::string& s) {
   std::string rest;
   for (char c : s)
     if (c != ',' && c != '-' && c != '.') rest += c;
-  return !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !rest.empty() &&
+         std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A worksheet name the format accepts: at most 31 characters, none of : \ / ? * [ ].
@@ -235,7 +236,8 @@ void TgtCustomExcelEngine::WriteWorkbook() {
   for (int i = 0; i < 15; ++i) xls::WriteStyleXF(g);
 
   const bool borders = CellBorder.Enabled;
-  const unsigned borderColor = borders ? static_cast<unsigned>(ColorIndex(CellBorder.Color) + 8) : 0;
+  const unsigned borderColor =
+      borders ? static_cast<unsigned>(ColorIndex(CellBorder.Color) + 8) : 0;
   auto cellFormat = [&](unsigned font, unsigned format, std::uint8_t alignment, bool wrap,
                         const TBrush* brush) {
     xls::TXlsCellFormat f;
@@ -273,7 +275,8 @@ void TgtCustomExcelEngine::WriteWorkbook() {
   std::size_t start = 0;
   for (const auto& s : sheets_) {
     const std::size_t offset = g.size() + remaining + 4 + start;
-    if (offset > 0xFFFFFFFFull) throw std::length_error("The workbook is too large for an .xls file");
+    if (offset > 0xFFFFFFFFull)
+      throw std::length_error("The workbook is too large for an .xls file");
     remaining -= 11 + std::min<std::size_t>(s.Name.size(), 255);
     xls::WriteBoundSheet(g, static_cast<std::uint32_t>(offset), s.Name);
     start = s.End;

@@ -72,7 +72,8 @@ void TgtExExcelEngine::RenderText(TgtTextItem& item) {
   // Rows without text between the last one and this: the standard height. Bounded so that an
   // absurd row number cannot grow the list without end.
   const int from = lastTextRow_ == -1 ? 0 : lastTextRow_ + 1;
-  for (int k = from; k < r && rowHeights_.size() < 1000000; ++k) rowHeights_.push_back(CharHeight());
+  for (int k = from; k < r && rowHeights_.size() < 1000000; ++k)
+    rowHeights_.push_back(CharHeight());
   rowHeight_ = CharHeight();
   lastTextRow_ = r;
 }
@@ -192,7 +193,9 @@ void TgtExExcelEngine::RenderPolygon(const TgtPoints& points, int count, const T
   right = std::max(0.0, right);
   bottom = std::max(0.0, bottom);
   std::vector<std::pair<int, int>> relative;
-  auto coordinate = [](double v) { return static_cast<int>(std::clamp(std::nearbyint(v), -32768.0, 32767.0)); };
+  auto coordinate = [](double v) {
+    return static_cast<int>(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
+  };
   for (std::size_t i = 0; i < n; ++i)
     relative.emplace_back(coordinate(points[i].X - left), coordinate(points[i].Y - top));
   if (isPolygon) relative.push_back(relative.front());

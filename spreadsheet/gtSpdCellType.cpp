@@ -39,7 +39,10 @@ bool TryTextToFloat(std::string_view text, char decimalSeparator, double* value)
   std::size_t i = 0;
   const std::size_t n = text.size();
   std::string canonical;
-  if (i < n && (text[i] == '+' || text[i] == '-')) canonical += text[i++];
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') canonical += '-';
+    ++i;
+  }
   std::size_t mantissaDigits = 0;
   while (i < n && IsDigit(text[i])) canonical += text[i++], ++mantissaDigits;
   if (i < n && text[i] == decimalSeparator) {
@@ -89,7 +92,8 @@ bool TryTextToTime(std::string_view text, char sep) {
   while (count < 3) {
     std::size_t digits = 0;
     int v = 0;
-    while (i < body.size() && IsDigit(body[i]) && digits < 4) v = v * 10 + (body[i++] - '0'), ++digits;
+    while (i < body.size() && IsDigit(body[i]) && digits < 4)
+      v = v * 10 + (body[i++] - '0'), ++digits;
     if (digits == 0) return false;
     parts[count++] = v;
     if (i < body.size() && body[i] == sep) {

@@ -100,7 +100,8 @@ int AnchorRows(TXlsAnchor& a, double top, double height, double rowUnit, double 
   for (std::size_t k = static_cast<std::size_t>(topRow) + 1; k < rowHeights.size(); ++k) {
     if (sum + rowHeights[k] > rest) {
       a.BottomRow = static_cast<int>(k);
-      a.BottomOffset = static_cast<int>(std::trunc((rest - sum) / std::max(1e-3, rowHeights[k]) * 256));
+      a.BottomOffset =
+          static_cast<int>(std::trunc((rest - sum) / std::max(1e-3, rowHeights[k]) * 256));
       return -1;
     }
     sum += rowHeights[k];
@@ -261,7 +262,7 @@ TXlsBytes MetafilePictureData(const TBitmap& bitmap) {
   PutU32(p, 0);
   PutU32(p, 0);
   p.insert(p.end(), rows.begin(), rows.end());
-  record(0x0F43, p);  // STRETCHDIB
+  record(0x0F43, p);   // STRETCHDIB
   record(0x0000, {});  // EOF
 
   PutU16(d, 1);  // in memory

@@ -125,9 +125,12 @@ void WriteCellXF(TXlsBytes& out, const TXlsCellFormat& f) {
   PutU8(d, 0x01);  // locked cell format, parent style 0
   PutU8(d, 0x00);
   unsigned align = 1;
-  if (f.Alignment == 1) align = 3;
-  else if (f.Alignment == 2) align = 2;
-  else if (f.Alignment == 4) align = 0;
+  if (f.Alignment == 1)
+    align = 3;
+  else if (f.Alignment == 2)
+    align = 2;
+  else if (f.Alignment == 4)
+    align = 0;
   PutU8(d, align | (f.Wrap ? 0x08u : 0u));
   PutU8(d, 0x00);
   // Pattern colours: without a brush the system's foreground and background.

@@ -80,12 +80,12 @@ struct TXlsCellFormat {
   std::uint8_t Alignment = 4;  // 1 right, 2 centred, 4 general, anything else left
   bool Wrap = false;
   bool HasBrush = false;
-  unsigned WhiteIndex = 0;    // palette index of white + 8, used with a brush
-  unsigned BrushIndex = 0;    // palette index of the brush colour + 8
-  unsigned FillPattern = 0;   // by brush style (bsSolid 1, ...)
+  unsigned WhiteIndex = 0;   // palette index of white + 8, used with a brush
+  unsigned BrushIndex = 0;   // palette index of the brush colour + 8
+  unsigned FillPattern = 0;  // by brush style (bsSolid 1, ...)
   bool Borders = false;
-  unsigned BorderStyle = 0;   // 0..7
-  unsigned BorderColor = 0;   // palette index + 8
+  unsigned BorderStyle = 0;  // 0..7
+  unsigned BorderColor = 0;  // palette index + 8
 };
 void WriteCellXF(TXlsBytes& out, const TXlsCellFormat& f);
 
