@@ -108,7 +108,7 @@ std::vector<std::uint8_t> BuildCompoundFile(const std::vector<std::uint8_t>& wor
   Put32(f, 48, l.T);
   Put32(f, 56, 4096);
   Put32(f, 60, kEndOfChain);
-  Put32(f, 64, 1);
+  Put32(f, 64, 0);  // no mini FAT: every stream is at least 4096 bytes
   Put32(f, 68, l.FirstDifat);
   Put32(f, 72, l.D);
   const std::uint32_t firstFat = l.T - l.F;

@@ -77,9 +77,9 @@ int TgtCustomExcelEngine::ShowDefaultSetupDialog() { return 1; }
 void TgtCustomExcelEngine::DoBeginDoc() {
   TgtCustomSpreadSheetEngine::DoBeginDoc();
   sheetData_.clear();
-  cells_.clear();
+  chunks_.clear();
+  cellAt_.clear();
   sheets_.clear();
-  overflow_.clear();
   sheetCount_ = 0;
   CreateTables();
   outputName_.clear();
@@ -129,34 +129,61 @@ void TgtCustomExcelEngine::RenderText(TgtTextItem& item) {
     rowOffset_ = -pageRow;
   }
   const int row = SheetRow(pageRow);
-  const int column = fm ? std::max(0, fm->Column) : 0;
-  if (column >= xls::kMaxColumn) {
-    auto it = std::find_if(overflow_.begin(), overflow_.end(),
-                           [&](const auto& o) { return o.first == row; });
-    if (it == overflow_.end()) {
-      overflow_.push_back({row, Overflow{xf, text}});
-    } else {
-      it->second.Text += " " + text;
-    }
-    return;
-  }
-  if (type == ctInteger || type == ctFloat || type == ctCurrency) {
+  const int column = std::clamp(fm ? fm->Column : 0, 0, xls::kMaxColumn);
+  const bool isNumber = type == ctInteger || type == ctFloat || type == ctCurrency;
+  double value = 0;
+  if (isNumber) {
     std::string number = text;
     if (number.size() >= 2 && number.front() == '(' && number.back() == ')')
       number = "-" + number.substr(1, number.size() - 2);
-    xls::WriteNumber(cells_, row, column, xf, NumberText(number, Locale));
-  } else {
-    if (text.size() > xls::kMaxLabel) ++truncatedCells_;
-    xls::WriteLabel(cells_, row, column, xf, text);
+    value = NumberText(number, Locale);
   }
+  AddCell(row, column, xf, item.X, isNumber, value, std::move(text));
 }
 
-void TgtCustomExcelEngine::FlushOverflow() {
-  for (const auto& [row, o] : overflow_) {
-    if (o.Text.size() > xls::kMaxLabel) ++truncatedCells_;
-    xls::WriteLabel(cells_, row, xls::kMaxColumn, o.Xf, o.Text);
+TXlsBytes& TgtCustomExcelEngine::CellStream() {
+  if (chunks_.empty() || !chunks_.back().IsObject) {
+    chunks_.emplace_back();
+    chunks_.back().IsObject = true;
   }
-  overflow_.clear();
+  return chunks_.back().Records;
+}
+
+void TgtCustomExcelEngine::AddCell(int row, int column, int xf, double x, bool isNumber,
+                                   double value, std::string text) {
+  const auto key = std::make_pair(row, column);
+  if (auto it = cellAt_.find(key); it != cellAt_.end()) {
+    Chunk& c = chunks_[it->second];
+    c.Text = x < c.X ? text + " " + c.Text : c.Text + " " + text;
+    c.X = std::min(c.X, x);
+    c.IsNumber = false;
+    return;
+  }
+  Chunk c;
+  c.Row = row;
+  c.Column = column;
+  c.Xf = xf;
+  c.X = x;
+  c.IsNumber = isNumber;
+  c.Value = value;
+  c.Text = std::move(text);
+  cellAt_.emplace(key, chunks_.size());
+  chunks_.push_back(std::move(c));
+}
+
+void TgtCustomExcelEngine::WriteCells(TXlsBytes& out) {
+  for (const Chunk& c : chunks_) {
+    if (c.IsObject) {
+      out.insert(out.end(), c.Records.begin(), c.Records.end());
+    } else if (c.IsNumber) {
+      xls::WriteNumber(out, c.Row, c.Column, c.Xf, c.Value);
+    } else {
+      if (c.Text.size() > xls::kMaxLabel) ++truncatedCells_;
+      xls::WriteLabel(out, c.Row, c.Column, c.Xf, c.Text);
+    }
+  }
+  chunks_.clear();
+  cellAt_.clear();
 }
 
 void TgtCustomExcelEngine::DoEndPage() {
@@ -167,7 +194,6 @@ void TgtCustomExcelEngine::DoEndPage() {
 
 void TgtCustomExcelEngine::FinishWorksheet() {
   const int k = ++sheetCount_;
-  FlushOverflow();
   TXlsBytes& o = sheetData_;
   xls::WriteBOF(o, xls::kWorksheet);
   for (const auto& w : ColumnWidths()) xls::WriteColInfo(o, w.Column, w.Width);
@@ -182,8 +208,7 @@ void TgtCustomExcelEngine::FinishWorksheet() {
   }
   if (ExcelPreferences().PrintGridLines) xls::WritePrintGridLines(o);
   WriteSheetBackground();
-  o.insert(o.end(), cells_.begin(), cells_.end());
-  cells_.clear();
+  WriteCells(o);
   xls::WriteEOF(o);
 
   const std::string fallback = "Sheet" + std::to_string(k);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -56,8 +57,9 @@ class TgtCustomExcelEngine : public TgtCustomSpreadSheetEngine {
   // Where the workbook goes when Preferences.OutputToUserStream is set; not owned.
   std::ostream* UserStream = nullptr;
 
-  // Labels cut to the format's 255 characters, and cells past the last column that were joined
-  // into it, counted over the engine's life.
+  // Labels cut to the format's 255 characters, counted over the engine's life. Texts that land
+  // in one cell (past the last column, or placed on top of each other) share it, joined with a
+  // blank in the order of their positions, so no text is lost to an overwritten cell.
   long long TruncatedCells() const { return truncatedCells_; }
   // The worksheets of the last workbook written.
   const std::vector<std::string>& SheetNames() const { return sheetNames_; }
@@ -69,10 +71,11 @@ class TgtCustomExcelEngine : public TgtCustomSpreadSheetEngine {
   void RenderText(TgtTextItem& item) override;
   int ShowDefaultSetupDialog() override;
 
-  // Called while a worksheet is finished, before its cell stream is copied; objects written
-  // to CellStream() then follow the sheet's cells.
+  // Called while a worksheet is finished, before its cells are written; objects written to
+  // CellStream() then follow the sheet's cells.
   virtual void WriteSheetBackground() {}
-  TXlsBytes& CellStream() { return cells_; }
+  // Where object records go: after the cells rendered so far, before those rendered later.
+  TXlsBytes& CellStream();
   // Rows as the current worksheet numbers them, within the format's limit.
   int SheetRow(int pageRow) const;
   // Ends the current worksheet: its records go to the workbook's sheet data.
@@ -80,25 +83,31 @@ class TgtCustomExcelEngine : public TgtCustomSpreadSheetEngine {
 
  private:
   std::string CellString(const TgtTextItem& item);
-  void FlushOverflow();
+  void AddCell(int row, int column, int xf, double x, bool isNumber, double value,
+               std::string text);
+  void WriteCells(TXlsBytes& out);
   void WriteWorkbook();
 
   struct Sheet {
     std::string Name;
     std::size_t End = 0;  // length of the sheet data up to this sheet's end
   };
+  // The current worksheet's records in rendering order: cells, kept as values until the sheet
+  // is finished so that texts meeting in one cell can be joined, and object records.
+  struct Chunk {
+    bool IsObject = false;
+    TXlsBytes Records;  // objects
+    int Row = 0, Column = 0, Xf = 15;
+    bool IsNumber = false;
+    double Value = 0, X = 0;
+    std::string Text;
+  };
   TXlsBytes sheetData_;
-  TXlsBytes cells_;
+  std::vector<Chunk> chunks_;
+  std::map<std::pair<int, int>, std::size_t> cellAt_;
   std::vector<Sheet> sheets_;
   std::vector<std::string> sheetNames_;
   int sheetCount_ = 0;
   std::string outputName_;
-  // Text of cells past the last column, per row, joined into the last column at the end of the
-  // worksheet.
-  struct Overflow {
-    int Xf = 15;
-    std::string Text;
-  };
-  std::vector<std::pair<int, Overflow>> overflow_;
   long long truncatedCells_ = 0;
 };

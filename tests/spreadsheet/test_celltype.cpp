@@ -18,24 +18,20 @@ TEST_P(CellTypes, FollowTheText) {
 
 INSTANTIATE_TEST_SUITE_P(
     DefaultSeparators, CellTypes,
-    ::testing::Values(TypeCase{"12", ctInteger}, TypeCase{"-12", ctInteger},
-                      TypeCase{"+7", ctInteger}, TypeCase{"1,234", ctInteger},
-                      TypeCase{"1,234.50", ctFloat}, TypeCase{"3.14", ctFloat},
-                      TypeCase{".5", ctFloat}, TypeCase{"1e5", ctFloat},
-                      TypeCase{"1E-3", ctFloat}, TypeCase{"(12)", ctInteger},
-                      TypeCase{"(1.5)", ctFloat},
-                      // Grouping that is not plausible stays text.
-                      TypeCase{"1,23", ctText}, TypeCase{"1,2345", ctText},
-                      TypeCase{"1.5,000", ctText},
-                      // A number may not end in a sign or an exponent mark.
-                      TypeCase{"1e", ctText}, TypeCase{"12-", ctText}, TypeCase{"5+", ctText},
-                      TypeCase{"$12.50", ctCurrency}, TypeCase{"$1,000", ctCurrency},
-                      TypeCase{"$", ctText}, TypeCase{"12:30", ctTime},
-                      TypeCase{"23:59:59", ctTime}, TypeCase{"1:05 PM", ctTime},
-                      TypeCase{"24:00", ctText}, TypeCase{"0x1F", ctText},
-                      TypeCase{"10L", ctText}, TypeCase{"1.0f", ctText},
-                      TypeCase{"int", ctText}, TypeCase{"", ctText}, TypeCase{"-", ctText},
-                      TypeCase{"1e999", ctText}, TypeCase{"case 1:", ctText}),
+    ::testing::Values(
+        TypeCase{"12", ctInteger}, TypeCase{"-12", ctInteger}, TypeCase{"+7", ctInteger},
+        TypeCase{"1,234", ctInteger}, TypeCase{"1,234.50", ctFloat}, TypeCase{"3.14", ctFloat},
+        TypeCase{".5", ctFloat}, TypeCase{"1e5", ctFloat}, TypeCase{"1E-3", ctFloat},
+        TypeCase{"(12)", ctInteger}, TypeCase{"(1.5)", ctFloat},
+        // Grouping that is not plausible stays text.
+        TypeCase{"1,23", ctText}, TypeCase{"1,2345", ctText}, TypeCase{"1.5,000", ctText},
+        // A number may not end in a sign or an exponent mark.
+        TypeCase{"1e", ctText}, TypeCase{"12-", ctText}, TypeCase{"5+", ctText},
+        TypeCase{"$12.50", ctCurrency}, TypeCase{"$1,000", ctCurrency}, TypeCase{"$", ctText},
+        TypeCase{"12:30", ctTime}, TypeCase{"23:59:59", ctTime}, TypeCase{"1:05 PM", ctTime},
+        TypeCase{"24:00", ctText}, TypeCase{"0x1F", ctText}, TypeCase{"10L", ctText},
+        TypeCase{"1.0f", ctText}, TypeCase{"int", ctText}, TypeCase{"", ctText},
+        TypeCase{"-", ctText}, TypeCase{"1e999", ctText}, TypeCase{"case 1:", ctText}),
     [](const auto& p) { return "Case" + std::to_string(p.index); });
 
 TEST(CellTypes, ParenthesesNeedADateSeparatorOfItsOwn) {
@@ -66,10 +62,10 @@ TEST_P(NumberTexts, KeepDigitsSignsAndExponents) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultSeparators, NumberTexts,
-                         ::testing::Values(ValueCase{"1,234.50", 1234.5},
-                                           ValueCase{" -12 ", -12}, ValueCase{"$12.50", 12.5},
-                                           ValueCase{"1e5", 100000}, ValueCase{"2E-2", 0.02},
-                                           ValueCase{"+3", 3}, ValueCase{"abc", 0}),
+                         ::testing::Values(ValueCase{"1,234.50", 1234.5}, ValueCase{" -12 ", -12},
+                                           ValueCase{"$12.50", 12.5}, ValueCase{"1e5", 100000},
+                                           ValueCase{"2E-2", 0.02}, ValueCase{"+3", 3},
+                                           ValueCase{"abc", 0}),
                          [](const auto& p) { return "Case" + std::to_string(p.index); });
 
 }  // namespace

@@ -30,8 +30,8 @@ TEST_P(Layouts, FollowTheWorkbookLength) {
 
 INSTANTIATE_TEST_SUITE_P(
     CompoundFile, Layouts,
-    ::testing::Values(LayoutCase{100, 4096, 1, 0, 25},    // never smaller than 4096
-                      LayoutCase{5000, 5120, 1, 0, 27},   // rounded down, plus a sector
+    ::testing::Values(LayoutCase{100, 4096, 1, 0, 25},   // never smaller than 4096
+                      LayoutCase{5000, 5120, 1, 0, 27},  // rounded down, plus a sector
                       LayoutCase{4096, 4608, 1, 0, 26},
                       // B = 110: T = 127, the directory is the FAT's last entry.
                       LayoutCase{110 * 512 - 1, 110 * 512, 1, 0, 127},
@@ -54,6 +54,7 @@ TEST(CompoundFile, SmallestWorkbookIs13824Bytes) {
   EXPECT_EQ(U32(f, 48), 25u);  // directory
   EXPECT_EQ(U32(f, 56), 4096u);
   EXPECT_EQ(U32(f, 60), 0xFFFFFFFEu);
+  EXPECT_EQ(U32(f, 64), 0u);           // no mini FAT sectors
   EXPECT_EQ(U32(f, 68), 0xFFFFFFFEu);  // no DIFAT
   EXPECT_EQ(U32(f, 72), 0u);
   EXPECT_EQ(U32(f, 76), 24u);  // the FAT is sector 24

@@ -68,9 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"one", 0, 0, 0, 0}, {"two", 0, 6, 1, 0}, {"three", 0, 20, 2, 0}},
                       0},
         // The spacing comes before the first row too.
-        PlacementCase{"RowSpacingTwoLeavesTwoRows",
-                      {{"one", 0, 0, 2, 0}, {"two", 0, 1, 5, 0}},
-                      2},
+        PlacementCase{"RowSpacingTwoLeavesTwoRows", {{"one", 0, 0, 2, 0}, {"two", 0, 1, 5, 0}}, 2},
         PlacementCase{"ColumnSpacingRenumbersColumns",
                       {{"a", 0, 0, 0, 1}, {"b", 5, 0, 0, 3}, {"c", 9, 0, 0, 5}},
                       -1,
@@ -207,7 +205,8 @@ TEST(Worksheets, PagesPerWorksheetSplitsTheDocument) {
   ASSERT_EQ(wb.Sheets[0].Cells.size(), 2u);
   EXPECT_EQ(wb.Sheets[0].Cells[0].Row, 0);
   // The second page starts at least a page's height of rows below the first.
-  const int pageRows = static_cast<int>(std::lround(std::round(e.Page().HeightPx()) / e.CharHeight()));
+  const int pageRows =
+      static_cast<int>(std::lround(std::round(e.Page().HeightPx()) / e.CharHeight()));
   EXPECT_EQ(wb.Sheets[0].Cells[1].Row, pageRows + 1);
   ASSERT_EQ(wb.Sheets[1].Cells.size(), 1u);
   EXPECT_EQ(wb.Sheets[1].Cells[0].Text, "page3");
@@ -245,8 +244,8 @@ TEST(Worksheets, PrintRecordsInTheirPlace) {
   const std::vector<std::uint16_t> expected = {0x0809, 0x007D, 0x0200, 0x023E, 0x0026, 0x0027,
                                                0x0028, 0x0029, 0x002B, 0x0204, 0x000A};
   EXPECT_EQ(wb.Sheets[0].Records, expected);
-  const std::vector<std::uint16_t> globals = {0x0809, 0x0042, 0x003D, 0x0031, 0x0031,
-                                              0x0031, 0x0031, 0x0031};
+  const std::vector<std::uint16_t> globals = {0x0809, 0x0042, 0x003D, 0x0031,
+                                              0x0031, 0x0031, 0x0031, 0x0031};
   EXPECT_TRUE(std::equal(globals.begin(), globals.end(), wb.GlobalRecords.begin()));
   EXPECT_EQ(wb.GlobalRecords.back(), 0x000A);
   EXPECT_EQ(wb.XFs, 15 + 1 + 1);
@@ -313,7 +312,8 @@ TEST(OddInput, AbsurdPositionsStillMakeAWorkbook) {
   // Every text is there; the two far to the right share the sheet's last column.
   int count = 0;
   for (const auto& s : wb.Sheets)
-    for (const auto& c : s.Cells) count += static_cast<int>(std::count(c.Text.begin(), c.Text.end(), 'v'));
+    for (const auto& c : s.Cells)
+      count += static_cast<int>(std::count(c.Text.begin(), c.Text.end(), 'v'));
   EXPECT_EQ(count, 5);
 }
 

@@ -122,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "E0 00 10 00 00 00 00 00 01 00 01 00 C0 20 40 18 49 18 0C 06"},
         RecordCase{"Style", [](TXlsBytes& o) { WriteStyle(o); }, "93 02 04 00 00 80 00 FF"},
-        RecordCase{"Palette", [](TXlsBytes& o) { WritePalette(o, {0x0000FF, 0x102030}); },
+        RecordCase{"Palette",
+                   [](TXlsBytes& o) {
+                     WritePalette(o, {0x0000FF, 0x102030});
+                   },
                    "92 00 0A 00 02 00 FF 00 00 00 30 20 10 00"},
         RecordCase{"BoundSheet", [](TXlsBytes& o) { WriteBoundSheet(o, 0x1234, "Sheet1"); },
                    "85 00 0D 00 34 12 00 00 00 00 06 53 68 65 65 74 31"},
@@ -237,8 +240,8 @@ TEST(Objects, PictureAndBackgroundPicture) {
 
 TEST(Objects, BitmapPictureDataIsACoreHeaderAndBottomUpRows) {
   TBitmap b(2, 2);
-  b.SetPixel(0, 0, RGB(1, 2, 3));     // top left
-  b.SetPixel(1, 1, RGB(4, 5, 6));     // bottom right
+  b.SetPixel(0, 0, RGB(1, 2, 3));  // top left
+  b.SetPixel(1, 1, RGB(4, 5, 6));  // bottom right
   EXPECT_EQ(Hex(BitmapPictureData(b)),
             "0C 00 00 00 02 00 02 00 01 00 18 00 "
             "00 00 00 06 05 04 00 00 "  // bottom row first, padded to 8 bytes
@@ -271,7 +274,7 @@ TEST(Anchors, PictureEndingInsideItsTopRowKeepsOneRow) {
   EXPECT_EQ(AnchorRows(a, 32, 4, 15, 15, {15, 15, 15, 15}), -1);
   EXPECT_EQ(a.TopRow, 2);
   EXPECT_EQ(a.BottomRow, 2);
-  EXPECT_EQ(a.TopOffset, 34);     // trunc(2/15*256)
+  EXPECT_EQ(a.TopOffset, 34);      // trunc(2/15*256)
   EXPECT_EQ(a.BottomOffset, 102);  // round((15 - 15 + 34/256*15 + 4) / 15 * 256)
 }
 
