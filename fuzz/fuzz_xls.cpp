@@ -33,7 +33,8 @@ struct Input {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string base =
-      (std::filesystem::temp_directory_path() / ("fuzz_xls_" + std::to_string(::getpid()))).string();
+      (std::filesystem::temp_directory_path() / ("fuzz_xls_" + std::to_string(::getpid())))
+          .string();
   Input in{data, size};
   TgtExcelEngine e;
   e.SetMeasurementUnit(TgtUnitType::muPixels);
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       auto item = std::make_unique<TgtFmTextItem>();
       const std::size_t n = in.Byte() % 40;
       std::u16string text;
-      for (std::size_t i = 0; i < n; ++i) text += static_cast<char16_t>(in.Byte() | (kind == 3 ? in.Byte() << 8 : 0));
+      for (std::size_t i = 0; i < n; ++i)
+        text += static_cast<char16_t>(in.Byte() | (kind == 3 ? in.Byte() << 8 : 0));
       item->Lines = {text};
       item->X = x;
       item->Y = y;

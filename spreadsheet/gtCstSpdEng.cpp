@@ -24,6 +24,13 @@ const TColor kDefaultSheetPalette[56] = {
     RGB(0x00, 0x33, 0x66), RGB(0x33, 0x99, 0x66), RGB(0x00, 0x33, 0x00), RGB(0x33, 0x33, 0x00),
     RGB(0x99, 0x33, 0x00), RGB(0x99, 0x33, 0x66), RGB(0x33, 0x33, 0x99), RGB(0x33, 0x33, 0x33)};
 
+std::u16string TrimText(std::u16string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && s[b] <= u' ') ++b;
+  while (e > b && s[e - 1] <= u' ') --e;
+  return std::u16string(s.substr(b, e - b));
+}
+
 namespace {
 
 // BIFF5 colour indexes are 7 bits and 8..63 address the palette: a palette holds at most 56

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gtCstDocEng.h"
@@ -62,6 +63,9 @@ struct TgtColumnWidth {
   int Column = 0;
   double Width = 0;  // characters
 };
+
+// The text without the blanks and control characters at its ends.
+std::u16string TrimText(std::u16string_view text);
 
 // The fixed palette used with UseDefaultPalette (positions 0..55), as RGB colours.
 extern const TColor kDefaultSheetPalette[56];

@@ -20,12 +20,7 @@ constexpr double kMaxPosition = 1e9;
 using ItemList = std::vector<TgtFmTextItem*>;
 
 std::u16string TrimmedFirstLine(const TgtTextItem& item) {
-  if (item.Lines.empty()) return {};
-  const std::u16string& s = item.Lines.front();
-  std::size_t b = 0, e = s.size();
-  while (b < e && s[b] <= u' ') ++b;
-  while (e > b && s[e - 1] <= u' ') --e;
-  return s.substr(b, e - b);
+  return item.Lines.empty() ? std::u16string() : TrimText(item.Lines.front());
 }
 
 double Sanitise(double v) {

@@ -27,19 +27,6 @@ std::uint16_t FormatIndex(std::uint8_t cellType) {
   }
 }
 
-unsigned FillPattern(const TBrush& b) {
-  switch (b.Style) {
-    case TBrushStyle::bsSolid: return 1;
-    case TBrushStyle::bsHorizontal: return 11;
-    case TBrushStyle::bsVertical: return 12;
-    case TBrushStyle::bsFDiagonal: return 7;
-    case TBrushStyle::bsBDiagonal: return 8;
-    case TBrushStyle::bsCross: return 15;
-    case TBrushStyle::bsDiagCross: return 9;
-    default: return 0;
-  }
-}
-
 bool DigitsOnly(const std::string& s) {
   std::string rest;
   for (char c : s)
@@ -91,19 +78,18 @@ int TgtCustomExcelEngine::SheetRow(int pageRow) const {
 }
 
 std::string TgtCustomExcelEngine::CellString(const TgtTextItem& item) {
-  std::u16string text = item.Lines.empty() ? std::u16string() : item.Lines.front();
-  if (Preferences.CalculateVariables && text.find(u"<%") != std::u16string::npos) {
-    TgtVariableContext context;
-    context.Page = CurrentPage();
-    context.PageCount = PageCount();
-    context.DocInfo = &DocInfo;
-    context.Now = std::time(nullptr);
-    text = SubstituteVariables(text, true, context);
-  }
-  std::size_t b = 0, e = text.size();
-  while (b < e && text[b] <= u' ') ++b;
-  while (e > b && text[e - 1] <= u' ') --e;
-  return CellText(text.substr(b, e - b));
+  const std::u16string text = item.Lines.empty() ? std::u16string() : item.Lines.front();
+  return CellText(TrimText(Substitute(text)));
+}
+
+std::u16string TgtCustomExcelEngine::Substitute(const std::u16string& text) const {
+  if (!Preferences.CalculateVariables || text.find(u"<%") == std::u16string::npos) return text;
+  TgtVariableContext context;
+  context.Page = CurrentPage();
+  context.PageCount = PageCount();
+  context.DocInfo = &DocInfo;
+  context.Now = std::time(nullptr);
+  return SubstituteVariables(text, true, context);
 }
 
 void TgtCustomExcelEngine::RenderText(TgtTextItem& item) {
@@ -274,7 +260,7 @@ void TgtCustomExcelEngine::WriteWorkbook() {
       f.HasBrush = true;
       f.WhiteIndex = static_cast<unsigned>(ColorIndex(clWhite) + 8);
       f.BrushIndex = static_cast<unsigned>(ColorIndex(brush->Color) + 8);
-      f.FillPattern = FillPattern(*brush);
+      f.FillPattern = xls::FillPattern(*brush);
     }
     f.Borders = borders;
     f.BorderStyle = static_cast<unsigned>(CellBorder.Style);

@@ -76,6 +76,8 @@ class TgtCustomExcelEngine : public TgtCustomSpreadSheetEngine {
   virtual void WriteSheetBackground() {}
   // Where object records go: after the cells rendered so far, before those rendered later.
   TXlsBytes& CellStream();
+  // The text with its variables replaced, when the preferences ask for that.
+  std::u16string Substitute(const std::u16string& text) const;
   // Rows as the current worksheet numbers them, within the format's limit.
   int SheetRow(int pageRow) const;
   // Ends the current worksheet: its records go to the workbook's sheet data.

@@ -15,19 +15,6 @@ constexpr int kMaxPictureSide = 32767;
 // Text boxes keep their record within the format's 65535 bytes.
 constexpr std::size_t kMaxTextBoxText = 32000;
 
-unsigned FillPattern(const TBrush& b) {
-  switch (b.Style) {
-    case TBrushStyle::bsSolid: return 1;
-    case TBrushStyle::bsHorizontal: return 11;
-    case TBrushStyle::bsVertical: return 12;
-    case TBrushStyle::bsFDiagonal: return 7;
-    case TBrushStyle::bsBDiagonal: return 8;
-    case TBrushStyle::bsCross: return 15;
-    case TBrushStyle::bsDiagCross: return 9;
-    default: return 0;
-  }
-}
-
 TBitmap Bounded(const TBitmap& source) {
   const std::int64_t pixels = std::int64_t{source.Width()} * source.Height();
   if (pixels <= kMaxPicturePixels && source.Width() <= kMaxPictureSide &&
@@ -105,7 +92,7 @@ xls::TXlsShapeStyle TgtExExcelEngine::Style(const TPen& pen, const TBrush* brush
   if (brush) {
     s.HasBrush = true;
     s.BrushColor = static_cast<unsigned>(ColorIndex(brush->Color) + 8) & 0xFF;
-    s.FillPattern = FillPattern(*brush);
+    s.FillPattern = xls::FillPattern(*brush);
   }
   return s;
 }
@@ -205,21 +192,8 @@ void TgtExExcelEngine::RenderPolygon(const TgtPoints& points, int count, const T
 
 void TgtExExcelEngine::RenderTextBox(TgtTextBoxItem& item) {
   std::u16string joined;
-  for (const auto& line : item.Lines) {
-    std::size_t b = 0, e = line.size();
-    while (b < e && line[b] <= u' ') ++b;
-    while (e > b && line[e - 1] <= u' ') --e;
-    joined += line.substr(b, e - b);
-  }
-  if (Preferences.CalculateVariables) {
-    TgtVariableContext context;
-    context.Page = CurrentPage();
-    context.PageCount = PageCount();
-    context.DocInfo = &DocInfo;
-    context.Now = std::time(nullptr);
-    joined = SubstituteVariables(joined, true, context);
-  }
-  std::string text = CellText(joined);
+  for (const auto& line : item.Lines) joined += TrimText(line);
+  std::string text = CellText(Substitute(joined));
   if (text.size() > kMaxTextBoxText) text.resize(kMaxTextBoxText);
   const xls::TXlsShapeStyle s = Style(item.Pen, &item.Brush);
   const unsigned font = static_cast<unsigned>(FontIndex(item.Font) + 5);

@@ -8,6 +8,19 @@
 
 namespace xls {
 
+unsigned FillPattern(const TBrush& b) {
+  switch (b.Style) {
+    case TBrushStyle::bsSolid: return 1;
+    case TBrushStyle::bsHorizontal: return 11;
+    case TBrushStyle::bsVertical: return 12;
+    case TBrushStyle::bsFDiagonal: return 7;
+    case TBrushStyle::bsBDiagonal: return 8;
+    case TBrushStyle::bsCross: return 15;
+    case TBrushStyle::bsDiagCross: return 9;
+    default: return 0;
+  }
+}
+
 void PutU8(TXlsBytes& out, unsigned v) { out.push_back(static_cast<std::uint8_t>(v)); }
 
 void PutU16(TXlsBytes& out, unsigned v) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Graphics.h"
+
 using TXlsBytes = std::vector<std::uint8_t>;
 
 namespace xls {
@@ -73,7 +75,9 @@ void WriteFont(TXlsBytes& out, const TXlsFont& font);
 // The fixed style format written fifteen times before the cell formats.
 void WriteStyleXF(TXlsBytes& out);
 
-enum class TXlsFill : std::uint8_t { None, Solid };
+// The fill pattern of a cell or shape for a brush style (none for a clear brush).
+unsigned FillPattern(const TBrush& brush);
+
 struct TXlsCellFormat {
   unsigned Font = 0;
   unsigned Format = 0;

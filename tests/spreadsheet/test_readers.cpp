@@ -34,7 +34,9 @@ bool Require(const std::string& probe, const std::string& what) {
   return false;
 }
 
-std::string Python() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
+std::string Python() {
+  return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
 
 std::string NoBlanks(const std::string& s) {
   std::string out;
@@ -100,12 +102,14 @@ TEST_P(XlsReaders, OlefileListsTheStreams) {
   if (!Require(Python() + " -c 'import olefile'", "python3-olefile")) GTEST_SKIP() << "no olefile";
   Scratch dir;
   const std::string xls = Convert(kSource + "/" + GetParam().path, dir.File("out"));
-  const auto r = RunCommand(Python() + " " + kSource + "/tests/spreadsheet/read_xls.py --streams " + xls);
+  const auto r =
+      RunCommand(Python() + " " + kSource + "/tests/spreadsheet/read_xls.py --streams " + xls);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   auto streams = Lines(r.output);
   std::sort(streams.begin(), streams.end());
-  EXPECT_EQ(streams, (std::vector<std::string>{"\x05" "DocumentSummaryInformation",
-                                                "\x05SummaryInformation", "Book"}));
+  EXPECT_EQ(streams, (std::vector<std::string>{"\x05"
+                                               "DocumentSummaryInformation",
+                                               "\x05SummaryInformation", "Book"}));
 }
 
 // CSV fields of each line joined, blanks removed.
@@ -116,9 +120,12 @@ std::vector<std::string> CsvRows(const std::string& csv) {
   for (std::size_t i = 0; i < csv.size(); ++i) {
     const char c = csv[i];
     if (quoted) {
-      if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') field += '"', ++i;
-      else if (c == '"') quoted = false;
-      else field += c;
+      if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"')
+        field += '"', ++i;
+      else if (c == '"')
+        quoted = false;
+      else
+        field += c;
     } else if (c == '"') {
       quoted = true;
     } else if (c == ',') {
@@ -142,8 +149,8 @@ TEST_P(XlsReaders, GnumericConvertsToTheSameText) {
   Scratch dir;
   const std::string source = kSource + "/" + GetParam().path;
   const std::string xls = Convert(source, dir.File("out"));
-  const auto r = RunCommand("ssconvert --export-type=Gnumeric_stf:stf_csv " + xls + " " +
-                            dir.File("out.csv"));
+  const auto r =
+      RunCommand("ssconvert --export-type=Gnumeric_stf:stf_csv " + xls + " " + dir.File("out.csv"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(CsvRows(Cp1252ToUtf8(Utf8ToCp1252(ReadFileBytes(dir.File("out.csv"))))),
             ExpectedLines(source));
@@ -154,9 +161,10 @@ TEST_P(XlsReaders, LibreOfficeCalcOpensIt) {
   Scratch dir;
   const std::string source = kSource + "/" + GetParam().path;
   const std::string xls = Convert(source, dir.File("out"));
-  const auto r = RunCommand("soffice -env:UserInstallation=file://" + dir.File("profile") +
-                            " --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir " +
-                            dir.File("csv") + " " + xls);
+  const auto r =
+      RunCommand("soffice -env:UserInstallation=file://" + dir.File("profile") +
+                 " --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir " +
+                 dir.File("csv") + " " + xls);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(CsvRows(ReadFileBytes(dir.File("csv/out.csv"))), ExpectedLines(source));
 }
