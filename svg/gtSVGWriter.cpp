@@ -153,7 +153,7 @@ void AppendHeader(std::string& out, double width, double height, std::u16string_
   // Both namespaces declared: without them browsers show the page as plain XML and readers
   // reject the xlink prefix of images and links.
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
-  out += " xml:space=\"default\" width=\"";
+  out += " xml:space=\"preserve\" width=\"";
   AppendNumber(out, width);
   out += "\" height=\"";
   AppendNumber(out, height);

@@ -40,7 +40,7 @@ TEST(SvgElements, HeaderDeclaresBothNamespacesAndEscapesTitleAndDescription) {
   EXPECT_EQ(p.file,
             "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" "
-            "xmlns:xlink=\"http://www.w3.org/1999/xlink\" xml:space=\"default\" "
+            "xmlns:xlink=\"http://www.w3.org/1999/xlink\" xml:space=\"preserve\" "
             "width=\"200.0000\" height=\"100.0000\">\r\n"
             "<title> A&lt;B&gt; &amp; &#233; </title>\r\n"
             "<desc> it&apos;s </desc>\r\n"
@@ -288,7 +288,9 @@ TEST(SvgElements, NumbersHaveFourDecimalsWhateverTheLocale) {
 }
 
 TEST(SvgElements, CharactersXmlCannotHoldBecomeReplacementCharacters) {
-  EXPECT_EQ(svg::Escape(std::u16string(u"a\x01" u"b\tc") + char16_t(0xD800) + u"d"),
+  EXPECT_EQ(svg::Escape(std::u16string(u"a\x01"
+                                       u"b\tc") +
+                        char16_t(0xD800) + u"d"),
             "a&#65533;b&#9;c&#65533;d");
   std::string attr;
   svg::AppendAttributeEscaped(attr, u"say \"hi\"");
