@@ -75,17 +75,26 @@ TEST(SvgEngine, ImagesAreWrittenBesideThePageAndReusedWhenTheyMatch) {
   e.DrawImageIndex({30, 10, 38, 14}, index);  // the same picture the same way: same file
   e.ImageSettings.JPEGQuality = 50;
   e.DrawImageIndex({50, 10, 58, 14}, index);  // another quality: another file
+  e.DrawImageIndex({60, 10, 76, 18}, index);  // another size: another file
+  e.ImageSettings.JPEGQuality = 100;
+  e.DrawImageIndex({80, 10, 88, 14}, index);  // as the first
   e.EndDoc();
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"pic1.svg", "pic_1_I.jpg", "pic_2_I.jpg"}));
+  EXPECT_EQ(dir.Names(),
+            (std::vector<std::string>{"pic1.svg", "pic_1_I.jpg", "pic_2_I.jpg", "pic_3_I.jpg"}));
   EXPECT_EQ(e.ImageFiles(), (std::vector<std::string>{(dir / "pic_1_I.jpg").string(),
-                                                      (dir / "pic_2_I.jpg").string()}));
+                                                      (dir / "pic_2_I.jpg").string(),
+                                                      (dir / "pic_3_I.jpg").string()}));
   const std::string page = Slurp(dir / "pic1.svg");
   EXPECT_NE(page.find("<image x=\"10.0000\" y=\"10.0000\" width=\"8.0000\" height=\"4.0000\" "
                       "xlink:href=\"pic_1_I.jpg\" />\r\n"
                       "<image x=\"30.0000\" y=\"10.0000\" width=\"8.0000\" height=\"4.0000\" "
                       "xlink:href=\"pic_1_I.jpg\" />\r\n"
                       "<image x=\"50.0000\" y=\"10.0000\" width=\"8.0000\" height=\"4.0000\" "
-                      "xlink:href=\"pic_2_I.jpg\" />\r\n"),
+                      "xlink:href=\"pic_2_I.jpg\" />\r\n"
+                      "<image x=\"60.0000\" y=\"10.0000\" width=\"16.0000\" height=\"8.0000\" "
+                      "xlink:href=\"pic_3_I.jpg\" />\r\n"
+                      "<image x=\"80.0000\" y=\"10.0000\" width=\"8.0000\" height=\"4.0000\" "
+                      "xlink:href=\"pic_1_I.jpg\" />\r\n"),
             std::string::npos)
       << page;
   const std::string jpeg = Slurp(dir / "pic_1_I.jpg");
@@ -106,14 +115,32 @@ TEST(SvgEngine, TheImageCounterRunsOnAcrossDocuments) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a1.svg", "a_1_I.jpg", "b1.svg", "b_2_I.jpg"}));
 }
 
-TEST(SvgEngine, AFramedImageOnABackground) {
-  TgtSVGEngine e;
+namespace {
+
+// Gives its image items frame sides and a rotation, and draws a shape bitmap after each, as
+// no public drawing operation does.
+class ProbeEngine : public TgtSVGEngine {
+ protected:
+  void RenderImage(TgtImageItem& item) override {
+    item.Frame.Left = item.Frame.Bottom = true;
+    item.ImageSettings.RotationAngle = 90;
+    TgtSVGEngine::RenderImage(item);
+    TBitmap shape(4, 3);
+    shape.Fill(clFuchsia);
+    shape.SetPixel(1, 1, clRed);
+    shape.SetTransparentColor(clFuchsia);
+    shape.SetTransparent(true);
+    RenderShapeBitmap(shape, 30, 40);
+  }
+};
+
+}  // namespace
+
+TEST(SvgEngine, AFramedTurnedImageOnABackgroundAndAShapeBitmap) {
   TempDir dir;
+  ProbeEngine e;
   Prepare(e);
   e.SetFileName((dir / "f").string());
-  std::ostringstream out;
-  e.Preferences.OutputToUserStream = true;
-  e.UserStream = &out;
   e.BeginDoc();
   e.ImageSettings.DrawFrame = true;
   e.Brush.Style = TBrushStyle::bsSolid;
@@ -121,11 +148,24 @@ TEST(SvgEngine, AFramedImageOnABackground) {
   e.Pen.Width = 2;
   e.DrawImageIndex({10, 10, 20, 20}, e.AddImage(Checkers(2, 2)));
   e.EndDoc();
-  // Images have no frame sides of their own here, so only the background shows.
-  EXPECT_NE(out.str().find("<rect x=\"8.0000\" y=\"8.0000\" width=\"14.0000\" "
-                           "height=\"14.0000\" fill=\"#FFFFFF\"  />\r\n<image x=\"10.0000\""),
-            std::string::npos)
-      << out.str();
+  // Frame and background lie outside the bounds by the pen's width and turn with the picture.
+  const std::string turn = " transform=\"rotate(270 8.0000 8.0000)\"";
+  const std::string stroke = " fill=\"none\" style=\"stroke:#000000; stroke-width:2;\" />\r\n";
+  const std::string page = Slurp(dir / "f1.svg");
+  EXPECT_NE(
+      page.find("<line x1=\"8.0000\" y1=\"8.0000\" x2=\"8.0000\" y2=\"22.0000\"" + turn + stroke +
+                "<line x1=\"8.0000\" y1=\"22.0000\" x2=\"22.0000\" y2=\"22.0000\"" + turn + stroke +
+                "<rect x=\"8.0000\" y=\"8.0000\" width=\"14.0000\" height=\"14.0000\"" + turn +
+                " fill=\"#FFFFFF\"  />\r\n"
+                "<image x=\"10.0000\" y=\"10.0000\"" +
+                turn +
+                " width=\"10.0000\" height=\"10.0000\" xlink:href=\"f_1_I.jpg\" />\r\n"
+                "<image x=\"30.0000\" y=\"40.0000\" width=\"4.0000\" height=\"3.0000\" "
+                "xlink:href=\"f_2_S.jpg\" />\r\n</svg>"),
+      std::string::npos)
+      << page;
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"f1.svg", "f_1_I.jpg", "f_2_S.jpg"}));
+  EXPECT_EQ(Slurp(dir / "f_2_S.jpg").substr(0, 3), "\xFF\xD8\xFF");
 }
 
 TEST(SvgEngine, AFailedDocumentLeavesNeitherPagesNorPictures) {
