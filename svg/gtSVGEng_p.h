@@ -15,7 +15,8 @@
 namespace svg {
 
 // Coordinates, sizes and the page size: fixed notation with four decimals and "." whatever the
-// locale (25 -> "25.0000"). Values that are not finite are written as 0.
+// locale (25 -> "25.0000"). Values that are not finite are written as 0, and so is a value that
+// rounds to zero (no "-0.0000").
 void AppendNumber(std::string& out, double value);
 std::string Number(double value);
 

@@ -1,8 +1,8 @@
 // The emitters of SVG page pieces (SVG 1.1: basic shapes, paths, text, patterns, image, "a").
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
+#include "NumberFormat.h"
 #include "TextUtils.h"
 #include "gtSVGEng_p.h"
 #include "gtUtils.h"
@@ -91,14 +91,7 @@ const char* DashArray(TPenStyle style) {
 
 // ---- values ----
 
-void AppendNumber(std::string& out, double value) {
-  if (!std::isfinite(value)) value = 0;
-  char buf[400];  // the largest double has 309 integer digits
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
-  const std::string_view s(buf, static_cast<std::size_t>(end - buf));
-  // A value that rounds to zero is written without a sign.
-  out += s == "-0.0000" ? std::string_view("0.0000") : s;
-}
+void AppendNumber(std::string& out, double value) { AppendFixed(out, value, 4); }
 
 std::string Number(double value) {
   std::string s;
