@@ -30,45 +30,45 @@ TBitmap Checkers(int w, int h) {
 }  // namespace
 
 TEST(SvgEngine, ATwoPageDocumentNamedReportGivesReport1AndReport2) {
-  TempDir dir;
+  TScratchFolder dir;
   TgtSVGEngine e;
   Prepare(e);
-  e.SetFileName((dir / "report.java").string());
+  e.SetFileName(dir.File("report.java"));
   e.BeginDoc();
   e.TextOut(u"one", 10, 10);
   e.NewPage();
   e.TextOut(u"two", 10, 10);
   e.EndDoc();
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"report1.svg", "report2.svg"}));
-  EXPECT_EQ(e.LastOutputFiles(), (std::vector<std::string>{(dir / "report1.svg").string(),
-                                                           (dir / "report2.svg").string()}));
+  EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"report1.svg", "report2.svg"}));
+  EXPECT_EQ(e.LastOutputFiles(),
+            (std::vector<std::string>{dir.File("report1.svg"), dir.File("report2.svg")}));
   for (const char* name : {"report1.svg", "report2.svg"}) {
-    const std::string page = Slurp(dir / name);
+    const std::string page = Slurp(dir.File(name));
     EXPECT_TRUE(page.starts_with("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n"));
     EXPECT_TRUE(page.ends_with("</svg>"));
   }
-  EXPECT_NE(Slurp(dir / "report1.svg").find(">one</text>"), std::string::npos);
-  EXPECT_NE(Slurp(dir / "report2.svg").find(">two</text>"), std::string::npos);
+  EXPECT_NE(Slurp(dir.File("report1.svg")).find(">one</text>"), std::string::npos);
+  EXPECT_NE(Slurp(dir.File("report2.svg")).find(">two</text>"), std::string::npos);
 }
 
 TEST(SvgEngine, PagesToRenderLeavesOtherPagesUnwritten) {
-  TempDir dir;
+  TScratchFolder dir;
   TgtSVGEngine e;
   Prepare(e);
   e.PagesToRender = "2";
-  e.SetFileName((dir / "code").string());
+  e.SetFileName(dir.File("code"));
   e.BeginDoc();
   e.NewPage();
   e.NewPage();
   e.EndDoc();
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"code2.svg"}));
+  EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"code2.svg"}));
 }
 
 TEST(SvgEngine, ImagesAreWrittenBesideThePageAndReusedWhenTheyMatch) {
-  TempDir dir;
+  TScratchFolder dir;
   TgtSVGEngine e;
   Prepare(e);
-  e.SetFileName((dir / "pic").string());
+  e.SetFileName(dir.File("pic"));
   e.BeginDoc();
   const int index = e.AddImage(Checkers(8, 4));
   e.DrawImageIndex({10, 10, 18, 14}, index);
@@ -79,12 +79,12 @@ TEST(SvgEngine, ImagesAreWrittenBesideThePageAndReusedWhenTheyMatch) {
   e.ImageSettings.JPEGQuality = 100;
   e.DrawImageIndex({80, 10, 88, 14}, index);  // as the first
   e.EndDoc();
-  EXPECT_EQ(dir.Names(),
+  EXPECT_EQ(FileNames(dir),
             (std::vector<std::string>{"pic1.svg", "pic_1_I.jpg", "pic_2_I.jpg", "pic_3_I.jpg"}));
-  EXPECT_EQ(e.ImageFiles(), (std::vector<std::string>{(dir / "pic_1_I.jpg").string(),
-                                                      (dir / "pic_2_I.jpg").string(),
-                                                      (dir / "pic_3_I.jpg").string()}));
-  const std::string page = Slurp(dir / "pic1.svg");
+  EXPECT_EQ(e.ImageFiles(),
+            (std::vector<std::string>{dir.File("pic_1_I.jpg"), dir.File("pic_2_I.jpg"),
+                                      dir.File("pic_3_I.jpg")}));
+  const std::string page = Slurp(dir.File("pic1.svg"));
   EXPECT_NE(page.find("<image x=\"10.0000\" y=\"10.0000\" width=\"8.0000\" height=\"4.0000\" "
                       "xlink:href=\"pic_1_I.jpg\" />\r\n"
                       "<image x=\"30.0000\" y=\"10.0000\" width=\"8.0000\" height=\"4.0000\" "
@@ -97,22 +97,23 @@ TEST(SvgEngine, ImagesAreWrittenBesideThePageAndReusedWhenTheyMatch) {
                       "xlink:href=\"pic_1_I.jpg\" />\r\n"),
             std::string::npos)
       << page;
-  const std::string jpeg = Slurp(dir / "pic_1_I.jpg");
+  const std::string jpeg = Slurp(dir.File("pic_1_I.jpg"));
   ASSERT_GE(jpeg.size(), 4u);
   EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");
 }
 
 TEST(SvgEngine, TheImageCounterRunsOnAcrossDocuments) {
-  TempDir dir;
+  TScratchFolder dir;
   TgtSVGEngine e;
   Prepare(e);
   for (const char* name : {"a", "b"}) {
-    e.SetFileName((dir / name).string());
+    e.SetFileName(dir.File(name));
     e.BeginDoc();
     e.DrawImage(Checkers(2, 1), 0, 0);  // one row high: still a valid JPEG
     e.EndDoc();
   }
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a1.svg", "a_1_I.jpg", "b1.svg", "b_2_I.jpg"}));
+  EXPECT_EQ(FileNames(dir),
+            (std::vector<std::string>{"a1.svg", "a_1_I.jpg", "b1.svg", "b_2_I.jpg"}));
 }
 
 namespace {
@@ -137,10 +138,10 @@ class ProbeEngine : public TgtSVGEngine {
 }  // namespace
 
 TEST(SvgEngine, AFramedTurnedImageOnABackgroundAndAShapeBitmap) {
-  TempDir dir;
+  TScratchFolder dir;
   ProbeEngine e;
   Prepare(e);
-  e.SetFileName((dir / "f").string());
+  e.SetFileName(dir.File("f"));
   e.BeginDoc();
   e.ImageSettings.DrawFrame = true;
   e.Brush.Style = TBrushStyle::bsSolid;
@@ -151,7 +152,7 @@ TEST(SvgEngine, AFramedTurnedImageOnABackgroundAndAShapeBitmap) {
   // Frame and background lie outside the bounds by the pen's width and turn with the picture.
   const std::string turn = " transform=\"rotate(270 8.0000 8.0000)\"";
   const std::string stroke = " fill=\"none\" style=\"stroke:#000000; stroke-width:2;\" />\r\n";
-  const std::string page = Slurp(dir / "f1.svg");
+  const std::string page = Slurp(dir.File("f1.svg"));
   EXPECT_NE(
       page.find("<line x1=\"8.0000\" y1=\"8.0000\" x2=\"8.0000\" y2=\"22.0000\"" + turn + stroke +
                 "<line x1=\"8.0000\" y1=\"22.0000\" x2=\"22.0000\" y2=\"22.0000\"" + turn + stroke +
@@ -164,40 +165,40 @@ TEST(SvgEngine, AFramedTurnedImageOnABackgroundAndAShapeBitmap) {
                 "xlink:href=\"f_2_S.jpg\" />\r\n</svg>"),
       std::string::npos)
       << page;
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"f1.svg", "f_1_I.jpg", "f_2_S.jpg"}));
-  EXPECT_EQ(Slurp(dir / "f_2_S.jpg").substr(0, 3), "\xFF\xD8\xFF");
+  EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"f1.svg", "f_1_I.jpg", "f_2_S.jpg"}));
+  EXPECT_EQ(Slurp(dir.File("f_2_S.jpg")).substr(0, 3), "\xFF\xD8\xFF");
 }
 
 TEST(SvgEngine, AFailedDocumentLeavesNeitherPagesNorPictures) {
-  TempDir dir;
+  TScratchFolder dir;
   TgtSVGEngine e;
   Prepare(e);
-  e.SetFileName((dir / "gone").string());
+  e.SetFileName(dir.File("gone"));
   e.BeginDoc();
   e.DrawImage(Checkers(4, 4), 0, 0);
   e.NewPage();
   // The second page file cannot be created: a folder of that name is in the way.
-  fs::create_directory(dir / "gone2.svg");
+  fs::create_directory(dir.File("gone2.svg"));
   EXPECT_THROW(e.EndDoc(), EFileCreateError);
   EXPECT_FALSE(e.DocumentOpen());
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"gone2.svg"}));
+  EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"gone2.svg"}));
   EXPECT_TRUE(e.ImageFiles().empty());
 }
 
 TEST(SvgEngine, AnAbandonedDocumentLeavesNothing) {
-  TempDir dir;
+  TScratchFolder dir;
   TgtSVGEngine e;
   Prepare(e);
   e.Preferences.ProcessAfterEachPage = true;  // page 1 is written when page 2 begins
-  e.SetFileName((dir / "left").string());
+  e.SetFileName(dir.File("left"));
   e.BeginDoc();
   e.DrawImage(Checkers(4, 4), 0, 0);
   e.NewPage();
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"left1.svg", "left_1_I.jpg"}));
+  EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"left1.svg", "left_1_I.jpg"}));
   e.AbortRequested = true;
   e.NewPage();
   EXPECT_FALSE(e.DocumentOpen());
-  EXPECT_TRUE(dir.Names().empty());
+  EXPECT_TRUE(FileNames(dir).empty());
 }
 
 TEST(SvgEngine, PageVariablesAndDocumentInformationInText) {

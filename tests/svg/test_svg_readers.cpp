@@ -11,6 +11,7 @@
 #include "DocumentExport.h"
 #include "FileUtils.h"
 #include "Highlighting.h"
+#include "RequireTool.h"
 #include "RunCommand.h"
 #include "SvgTestUtil.h"
 #include "TextUtils.h"
@@ -25,33 +26,17 @@ namespace {
 const fs::path kSource = fs::path(QUILLMARK_SOURCE_DIR) / "tests/fixtures/java/LedgerService.java";
 const std::string kScript = (fs::path(QUILLMARK_SOURCE_DIR) / "tests/svg/svg_pages.py").string();
 
-bool Have(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Missing readers skip the test, except on CI, where they must be there.
-#define NEED(...)                                                                \
-  do {                                                                           \
-    for (const char* tool : {__VA_ARGS__}) {                                     \
-      if (Have(tool)) continue;                                                  \
-      const char* ci = std::getenv("CI");                                        \
-      if (ci && std::string(ci) == "true") FAIL() << tool << " is needed on CI"; \
-      GTEST_SKIP() << tool << " is needed";                                      \
-    }                                                                            \
-  } while (false)
-
 std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
 
-std::vector<std::string> Export(TgtCustomDocumentEngine& engine, const fs::path& target) {
+std::vector<std::string> Export(TgtCustomDocumentEngine& engine, const std::string& target) {
   TSyntaxParser parser;
   LoadScheme(parser, JavaSchemeFile());
   engine.SetMeasurementUnit(TgtUnitType::muPixels);
-  return ExportSourceToEngine(parser, kSource.string(), engine, target.string(),
-                              TDocumentExportOptions{});
+  return ExportSourceToEngine(parser, kSource.string(), engine, target, TDocumentExportOptions{});
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -69,15 +54,15 @@ bool Blank(const std::string& s) { return s.find_first_not_of(" \t") == std::str
 }  // namespace
 
 TEST(SvgReaders, EveryPageRendersAndHoldsTheSourceLinesOfThatPage) {
-  NEED("rsvg-convert", "python3");
-  TempDir dir;
+  if (!RequireTool({"rsvg-convert", "python3"})) return;
+  TScratchFolder dir;
   TgtSVGEngine svg;
-  const auto pages = Export(svg, dir / "ledger.java");
+  const auto pages = Export(svg, dir.File("ledger.java"));
   ASSERT_GE(pages.size(), 2u);
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    EXPECT_EQ(pages[i], (dir / ("ledger" + std::to_string(i + 1) + ".svg")).string());
+    EXPECT_EQ(pages[i], dir.File("ledger" + std::to_string(i + 1) + ".svg"));
     const auto r =
-        RunCommand("rsvg-convert " + Quote(pages[i]) + " -o " + Quote((dir / "page.png").string()));
+        RunCommand("rsvg-convert " + Quote(pages[i]) + " -o " + Quote(dir.File("page.png")));
     EXPECT_EQ(r.exitCode, 0) << pages[i] << ": " << r.output;
     EXPECT_EQ(r.output, "") << pages[i];
   }
@@ -126,22 +111,22 @@ TEST(SvgReaders, EveryPageRendersAndHoldsTheSourceLinesOfThatPage) {
 }
 
 TEST(SvgReaders, APageHasItsInkWhereThePdfPageHasIt) {
-  NEED("rsvg-convert", "pdftoppm", "python3");
-  TempDir dir;
+  if (!RequireTool({"rsvg-convert", "pdftoppm", "python3"})) return;
+  TScratchFolder dir;
   TgtSVGEngine svg;
-  const auto pages = Export(svg, dir / "ledger.svg");
+  const auto pages = Export(svg, dir.File("ledger.svg"));
   TgtPDFEngine pdf;
-  Export(pdf, dir / "ledger.pdf");
+  Export(pdf, dir.File("ledger.pdf"));
   ASSERT_FALSE(pages.empty());
-  const std::string png = (dir / "svg.png").string();
+  const std::string png = dir.File("svg.png");
   auto r = RunCommand("rsvg-convert " + Quote(pages[0]) + " -o " + Quote(png));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // The same resolution: both are pixels at 96 per inch.
-  r = RunCommand("pdftoppm -r 96 -f 1 -l 1 -gray -singlefile " +
-                 Quote((dir / "ledger.pdf").string()) + " " + Quote((dir / "pdf").string()));
+  r = RunCommand("pdftoppm -r 96 -f 1 -l 1 -gray -singlefile " + Quote(dir.File("ledger.pdf")) +
+                 " " + Quote(dir.File("pdf")));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   r = RunCommand("python3 " + Quote(kScript) + " ink " + Quote(png) + " " +
-                 Quote((dir / "pdf.pgm").string()) + " 2");
+                 Quote(dir.File("pdf.pgm")) + " 2");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // Tolerance: all but 2% of the inked pixels of each picture have ink of the other within
   // 2 pixels. The readers draw glyphs with their own hinting and weight, and the SVG baseline
@@ -164,18 +149,19 @@ TEST(SvgReaders, APageHasItsInkWhereThePdfPageHasIt) {
 }
 
 TEST(SvgReaders, PicturesBesideThePageAndLinksReachTheReader) {
-  NEED("rsvg-convert", "python3");
-  TempDir dir;
+  if (!RequireTool({"rsvg-convert", "python3"})) return;
+  TScratchFolder dir;
   TgtSVGEngine e;
   Prepare(e);
-  e.SetFileName((dir / "pic and link").string());  // a blank in the name of the pictures too
+  e.SetFileName(dir.File("pic and link"));  // a blank in the name of the pictures too
   e.BeginDoc();
   e.DrawImage(TBitmap(20, 20), 10, 10);  // black
   e.TextOut(u"see www.example.org or mail a.b@example.org", 40, 10);
   e.EndDoc();
-  ASSERT_EQ(dir.Names(), (std::vector<std::string>{"pic and link1.svg", "pic and link_1_I.jpg"}));
-  const std::string page = (dir / "pic and link1.svg").string();
-  const std::string png = (dir / "page.png").string();
+  ASSERT_EQ(FileNames(dir),
+            (std::vector<std::string>{"pic and link1.svg", "pic and link_1_I.jpg"}));
+  const std::string page = dir.File("pic and link1.svg");
+  const std::string png = dir.File("page.png");
   auto r = RunCommand("rsvg-convert " + Quote(page) + " -o " + Quote(png));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output, "");
