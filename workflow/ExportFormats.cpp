@@ -8,8 +8,10 @@
 #include "IniFiles.h"
 #include "InternalError.h"
 #include "PdfCliOptions.h"
+#include "SvgCliOptions.h"
 #include "TextUtils.h"
 #include "gtPDFEng.h"
+#include "gtSVGEng.h"
 
 namespace {
 
@@ -51,6 +53,16 @@ constexpr TExportFormat kFormats[] = {
      .Exporter = TExporterKind::Rtf,
      .CreateEngine = nullptr,
      .Cli = nullptr},
+    {.Name = "svg",
+     .DefaultExportFormat = 7,
+     .BatchCode = 7,
+     .Command = "ConvertToSVG",
+     .Extension = ".svg",
+     .Description = "SVG Documents",
+     .Patterns = "*.svg",
+     .Exporter = std::nullopt,
+     .CreateEngine = &Create<TgtSVGEngine>,
+     .Cli = &kSvgCliHook},
 };
 
 template <class Match>
