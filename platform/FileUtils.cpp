@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -19,16 +20,38 @@ std::string Reason(int err) { return std::strerror(err); }
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& fileName) {
+std::string ReadFileBytes(const std::string& fileName, std::size_t limit) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EFileError(fileName + ": " + Reason(errno));
   struct stat st {};
-  if (::stat(fileName.c_str(), &st) != 0) throw EFileError(fileName + ": " + Reason(errno));
-  if (S_ISDIR(st.st_mode)) throw EFileError(fileName + ": is a directory");
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EFileError(fileName + ": " + Reason(errno));
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) throw EFileError(fileName + ": read error");
-  return buffer.str();
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    throw EFileError(fileName +
+                     (err == EISDIR ? std::string(": is a directory") : ": " + Reason(err)));
+  }
+  std::string bytes;
+  if (S_ISREG(st.st_mode) && st.st_size > 0)
+    bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), limit) + 1);
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      throw EFileError(fileName + ": " + Reason(err));
+    }
+    if (n == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(n) > limit) {
+      ::close(fd);
+      throw EFileError(fileName + ": larger than " + std::to_string(limit >> 20) +
+                       " MB, more than this program reads");
+    }
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
 }
 
 std::string ReadSourceFile(const std::string& fileName) {

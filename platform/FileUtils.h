@@ -1,6 +1,7 @@
 // Whole-file reads and writes with errors that say which file and why.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -10,10 +11,16 @@ class EFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The file's bytes. Throws EFileError for a missing file, a directory or a read error.
-std::string ReadFileBytes(const std::string& fileName);
+// Caps on what one read takes in, so a device or an endless pipe named as input ends with an
+// error instead of exhausting memory.
+constexpr std::size_t kMaxSourceBytes = std::size_t{256} << 20;  // a source file, any input
+constexpr std::size_t kMaxSettingsBytes = std::size_t{4} << 20;  // schemes, passwords, settings
 
-// A source file as UTF-8 text: valid UTF-8 is kept, anything else is taken as Windows-1252.
+// The file's bytes, read once from start to end (so pipes and FIFOs work). Throws EFileError for
+// a missing file, a directory, a read error or more than `limit` bytes.
+std::string ReadFileBytes(const std::string& fileName, std::size_t limit = kMaxSourceBytes);
+
+// A source file as UTF-8 text (see SourceBytesToUtf8), within kMaxSourceBytes.
 std::string ReadSourceFile(const std::string& fileName);
 
 // Writes through a temporary file beside the target and renames it into place, so a failed

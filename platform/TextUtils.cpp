@@ -167,7 +167,30 @@ bool IsValidUtf8(std::string_view bytes) {
 // A file is in one encoding: a single stray byte makes the whole text Windows-1252, so a
 // Windows-1252 byte pair that happens to look like UTF-8 is not read differently from its
 // neighbours.
+namespace {
+
+// UTF-16 text after its byte-order mark; an odd last byte becomes a replacement character.
+std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian) {
+  std::u16string units;
+  units.reserve(bytes.size() / 2 + 1);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+    units += static_cast<char16_t>(bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0));
+  }
+  if (bytes.size() % 2 != 0) units += static_cast<char16_t>(kReplacement);
+  return Utf16ToUtf8(units);
+}
+
+}  // namespace
+
 std::string SourceBytesToUtf8(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF"))
+    bytes.remove_prefix(3);
+  else if (bytes.starts_with("\xFF\xFE"))
+    return Utf16BytesToUtf8(bytes.substr(2), false);
+  else if (bytes.starts_with("\xFE\xFF"))
+    return Utf16BytesToUtf8(bytes.substr(2), true);
   return IsValidUtf8(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
 }
 

@@ -24,7 +24,8 @@ bool Utf16ToCp1252Exact(std::u16string_view text, std::string& out);
 
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
-// Source text as UTF-8: valid UTF-8 stays as it is; anything else is taken as Windows-1252.
+// Source text as UTF-8: a UTF-8 byte-order mark is dropped, UTF-16 with a byte-order mark (either
+// order) is decoded, valid UTF-8 stays as it is, and anything else is taken as Windows-1252.
 std::string SourceBytesToUtf8(std::string_view bytes);
 
 // Comparison without regard to the case of ASCII letters.

@@ -12,8 +12,8 @@
 
 #include "dcSyntax.h"
 
-// Splits text into lines at LF; a CR before the LF belongs to the line break. A text ending in a
-// line break has no empty last line.
+// Splits text into lines at LF, CR LF or a lone CR (old Mac files). A text ending in a line break
+// has no empty last line.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
 // The name a listing shows for a style index.

@@ -20,7 +20,7 @@ class TDCMemo {
   TDCMemo& operator=(const TDCMemo&) = delete;
 
   // ---- text ----
-  void SetText(std::string_view text);  // split at LF; a CR before an LF belongs to the break
+  void SetText(std::string_view text);  // split at LF, CR LF or a lone CR
   std::string Text() const;             // lines joined with LF
   int LineCount() const { return static_cast<int>(lines_.size()); }
   const std::string& Line(int index) const { return lines_[static_cast<std::size_t>(index)]; }

@@ -288,9 +288,25 @@ void TDCHTMLExporter::BeginColor(TColor color) {
 }
 void TDCHTMLExporter::EndColor() { CloseTag("font"); }
 void TDCHTMLExporter::BeginBody(TColor background) {
+  if (documentBody_ == TBodyState::bsPending) {
+    OpenDocumentBody(background, true);
+    return;
+  }
   AttributeTag("Body", "BGCOLOR", ColorToHtml(background));
 }
-void TDCHTMLExporter::EndBody() { CloseTag("Body"); }
+// The document's body is closed by EndDocument, after the font it opened.
+void TDCHTMLExporter::EndBody() {
+  if (documentBody_ != TBodyState::bsOpen) CloseTag("Body");
+}
+
+void TDCHTMLExporter::OpenDocumentBody(TColor background, bool withColor) {
+  if (withColor)
+    AttributeTag("Body", "BGCOLOR", ColorToHtml(background));
+  else
+    OpenTag("Body");
+  BeginFont("Times New Roman", DEFAULT_CHARSET);
+  documentBody_ = TBodyState::bsOpen;
+}
 void TDCHTMLExporter::BeginBackColor(TColor) {}
 void TDCHTMLExporter::EndBackColor() {}
 
@@ -309,12 +325,13 @@ void TDCHTMLExporter::BeginDocument(const std::string& title) {
     }
   }
   CloseTag("Title");
-  OpenTag("Body");
-  BeginFont("Times New Roman", DEFAULT_CHARSET);
+  documentBody_ = TBodyState::bsPending;
 }
 
 void TDCHTMLExporter::EndDocument() {
+  if (documentBody_ == TBodyState::bsPending) OpenDocumentBody(clWhite, false);
   EndFont();
   CloseTag("Body");
   CloseTag("Html");
+  documentBody_ = TBodyState::bsNone;
 }

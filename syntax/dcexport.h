@@ -94,6 +94,11 @@ class TDCHTMLExporter : public TDCExporter {
   void OpenTag(std::string_view name);
   void CloseTag(std::string_view name);
   void AttributeTag(std::string_view name, std::string_view attribute, std::string_view value);
+  void OpenDocumentBody(TColor background, bool withColor);
+
+  // The document's own body tag waits for the background colour, so the page has one body and
+  // tidy keeps the colour (a second body tag would be discarded with its attribute).
+  enum class TBodyState { bsNone, bsPending, bsOpen } documentBody_ = TBodyState::bsNone;
 };
 
 class TRTFWriterList;

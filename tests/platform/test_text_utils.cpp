@@ -95,6 +95,31 @@ TEST(TextUtils, SourceBytesAreOneEncodingOrTheOther) {
   EXPECT_EQ(SourceBytesToUtf8("\xC3\xA9\xE9"), "\xC3\x83\xC2\xA9\xC3\xA9");
 }
 
+TEST(TextUtils, ByteOrderMarksDecideTheEncoding) {
+  using namespace std::string_literals;
+  const struct {
+    std::string bytes, utf8;
+  } cases[] = {
+      {"\xEF\xBB\xBF"
+       "class A",
+       "class A"},  // UTF-8 mark dropped
+      {"\xEF\xBB\xBF"
+       "caf\xE9",
+       "caf\xC3\xA9"},  // dropped, the rest Windows-1252
+      {"\xFF\xFE"
+       "c\0\xE9\0\n\0"s,
+       "c\xC3\xA9\n"},  // UTF-16 little-endian
+      {"\xFE\xFF"
+       "\0c\x03\xA9\xD8\x3D\xDE\x00"s,
+       "c\xCE\xA9\xF0\x9F\x98\x80"},  // big-endian, pair
+      {"\xFF\xFE"
+       "a\0b"s,
+       "a\xEF\xBF\xBD"},  // odd last byte: a replacement
+      {"\xFF\xFE", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SourceBytesToUtf8(c.bytes), c.utf8) << c.bytes;
+}
+
 TEST(TextUtils, CaseInsensitiveComparison) {
   EXPECT_TRUE(SameText("clWindowText", "CLWINDOWTEXT"));
   EXPECT_FALSE(SameText("abc", "abcd"));

@@ -11,10 +11,10 @@ using namespace testing_schemes;
 namespace {
 
 constexpr const char* kHtmlHead =
-    "<Html><Head></Head><Title>t.java</Title><Body><font face=\"Times New Roman\">\r\n"
-    "<Body BGCOLOR=\"#FFFFFF\">\r\n"
-    "<font face=\"Courier New\"><font SIZE=\"2\"><font color=\"#000000\">";
-constexpr const char* kHtmlTail = "</font></font></font></Body></font></Body></Html>";
+    "<Html><Head></Head><Title>t.java</Title><Body BGCOLOR=\"#FFFFFF\">\r\n"
+    "<font face=\"Times New Roman\"><font face=\"Courier New\"><font SIZE=\"2\">"
+    "<font color=\"#000000\">";
+constexpr const char* kHtmlTail = "</font></font></font></font></Body></Html>";
 
 constexpr const char* kRtfFonts =
     "{\\rtf1\\ansi {\\fonttbl\r\n"
@@ -194,11 +194,11 @@ TEST_F(Export, WithoutHighlightingTheEditorFontIsUsedWhole) {
   memo.Font.Style = {TFontStyle::fsBold, TFontStyle::fsItalic};
   memo.SetText("a\tb\n\nc");
   EXPECT_EQ(memo.ExportHtml(),
-            "<Html><Head></Head><Title>t.java</Title><Body><font face=\"Times New Roman\">\r\n"
-            "<Body BGCOLOR=\"#FFFFFF\">\r\n"
-            "<font face=\"Courier New\"><font SIZE=\"2\"><B><I><font color=\"#000000\">"
+            "<Html><Head></Head><Title>t.java</Title><Body BGCOLOR=\"#FFFFFF\">\r\n"
+            "<font face=\"Times New Roman\"><font face=\"Courier New\"><font SIZE=\"2\">"
+            "<B><I><font color=\"#000000\">"
             "a&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;b<BR>\r\n<BR>\r\nc"
-            "</font></I></B></font></font></Body></font></Body></Html>");
+            "</font></I></B></font></font></font></Body></Html>");
 }
 
 TEST(MemoTabs, StopsRepeatTheLastDistance) {

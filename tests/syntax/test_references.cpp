@@ -71,3 +71,21 @@ TEST(TokenizerReferences, ExampleJavaIsClassifiedRight) {
         "漢字"})
     EXPECT_NE(listing.find(fragment), std::string::npos) << fragment;
 }
+
+TEST(SplitLines, EveryKindOfLineEndBreaksOnce) {
+  using Lines = std::vector<std::string_view>;
+  const struct {
+    std::string_view text;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},  // old Mac files
+      {"a\r\rb", {"a", "", "b"}},
+      {"a\n\r\nb\rc\nd", {"a", "", "b", "c", "d"}},
+      {"// x\rint y;", {"// x", "int y;"}},  // the comment ends with its line
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
+}

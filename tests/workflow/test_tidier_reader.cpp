@@ -66,4 +66,26 @@ TEST(TidyFilesWithTidy, TidiesEveryFileInOneRunKeepingTheText) {
   fs::remove_all(dir);
 }
 
+// The exporter writes a single body tag carrying the editor's background, so tidy has no
+// second body to discard and the colour survives into the tidied page.
+TEST(TidyFilesWithTidy, TheBackgroundColourSurvivesTidying) {
+  const std::string raw = ReadFileBytes(kInput + "sample.html");
+  std::size_t bodies = 0;
+  for (std::size_t at = raw.find("<Body"); at != std::string::npos; at = raw.find("<Body", at + 1))
+    ++bodies;
+  EXPECT_EQ(bodies, 1u);
+
+  auto dir = fs::temp_directory_path() / ("quillmark_tidy_bg_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string file = (dir / "page.html").string();
+  WriteFileBytes(file, raw);
+  const std::string check = (dir / "check.txt").string();
+  std::system(("tidy -e -q '" + file + "' >'" + check + "' 2>&1").c_str());
+  EXPECT_EQ(ReadFileBytes(check).find("discarding unexpected <body>"), std::string::npos);
+  ASSERT_TRUE(TidyFiles({file}, (dir / "err.txt").string()));
+  EXPECT_NE(ReadFileBytes(file).find("<body bgcolor=\"#FFFFFF\">"), std::string::npos);
+  fs::remove_all(dir);
+}
+
 }  // namespace
