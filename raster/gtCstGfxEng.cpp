@@ -5,14 +5,16 @@
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "gtPagePainter_p.h"
 
 TgtCustomGraphicsEngine::TgtCustomGraphicsEngine() = default;
 
 TgtCustomGraphicsEngine::~TgtCustomGraphicsEngine() {
-  // A page still being encoded belongs to a document that never ended: wait for it and drop it.
-  if (pending_ && pending_->Bytes.valid()) pending_->Bytes.wait();
+  // Pages still being encoded belong to a document that never ended: wait for them and drop them.
+  for (auto& page : pending_)
+    if (page.Bytes.valid()) page.Bytes.wait();
 }
 
 void TgtCustomGraphicsEngine::NewPage() {
@@ -39,7 +41,7 @@ void TgtCustomGraphicsEngine::NewPage() {
 }
 
 void TgtCustomGraphicsEngine::DoBeginDoc() {
-  pending_.reset();
+  pending_.clear();
   painter_.reset();
   pageBitmap_.reset();
 }
@@ -56,8 +58,7 @@ void TgtCustomGraphicsEngine::DoBeginPage() {
   const double w = std::max(1.0, std::round(W * ScaleX)), h = std::max(1.0, std::round(H * ScaleY));
   if (w > kMaxBitmapSide || h > kMaxBitmapSide || w * h > static_cast<double>(kMaxBitmapPixels))
     throw EBitmapError("page pictures: a page of " + std::to_string(static_cast<long long>(w)) +
-                       " x " + std::to_string(static_cast<long long>(h)) +
-                       " pixels is too large");
+                       " x " + std::to_string(static_cast<long long>(h)) + " pixels is too large");
   pageBitmap_ = std::make_unique<TBitmap>(static_cast<int>(w), static_cast<int>(h), pf32bit);
   painter_ = std::make_unique<TgtPagePainter>(*pageBitmap_, W > 0 ? w / W : ScaleX,
                                               H > 0 ? h / H : ScaleY);
@@ -105,28 +106,29 @@ void TgtCustomGraphicsEngine::DoEndPage() {
   painter_.reset();
   TBitmap page = std::move(*pageBitmap_);
   pageBitmap_.reset();
-  auto next = std::make_unique<TPendingPage>();
-  next->PageNo = CurrentPage();
-  // The encoding runs while the next page is drawn; the file is written in page order here.
-  next->Bytes = std::async(std::launch::async,
-                           [encode = PageEncoder(), picture = std::move(page)]() mutable {
-                             return encode(std::move(picture));
-                           });
-  FlushPendingPage();
-  pending_ = std::move(next);
+  // The encoding runs while the next pages are drawn; the files are written in page order here.
+  pending_.push_back(
+      {CurrentPage(), std::async(std::launch::async,
+                                 [encode = PageEncoder(), picture = std::move(page)]() mutable {
+                                   return encode(std::move(picture));
+                                 })});
+  const std::size_t inFlight = std::max(1u, std::thread::hardware_concurrency());
+  while (pending_.size() > inFlight) FlushPendingPage();
 }
 
 void TgtCustomGraphicsEngine::DoEndDoc() {
   painter_.reset();
   pageBitmap_.reset();
-  if (!abandoning_) FlushPendingPage();
-  pending_.reset();
+  if (!abandoning_)
+    while (!pending_.empty()) FlushPendingPage();
+  pending_.clear();
 }
 
 void TgtCustomGraphicsEngine::FlushPendingPage() {
-  if (!pending_) return;
-  const std::unique_ptr<TPendingPage> page = std::move(pending_);
-  WritePage(page->PageNo, page->Bytes.get());
+  if (pending_.empty()) return;
+  TPendingPage page = std::move(pending_.front());
+  pending_.pop_front();
+  WritePage(page.PageNo, page.Bytes.get());
 }
 
 void TgtCustomGraphicsEngine::WritePage(int pageNo, const std::string& bytes) {

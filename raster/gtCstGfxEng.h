@@ -8,11 +8,12 @@
 //   png.SetFileName("/tmp/report");  // report1.png, report2.png, ...
 //   png.BeginDoc(); ... png.EndDoc();
 //
-// A page is encoded on a second thread while the next one is drawn; its file is created and
-// written on the caller's thread, in page order, so OnNeedFileName and the output-file list see
-// the pages one after the other.
+// Pages are encoded on other threads (as many at a time as the machine has cores) while the next
+// ones are drawn; their files are created and written on the caller's thread, in page order, so
+// OnNeedFileName and the output-file list see the pages one after the other.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
@@ -86,8 +87,8 @@ class TgtCustomGraphicsEngine : public TgtCustomDocumentEngine {
                  double xe, double ye) override;
   void RenderPie(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2,
                  double xs, double ys, double xe, double ye) override;
-  void RenderChord(const TPen& pen, const TBrush* brush, double x1, double y1, double x2,
-                   double y2, double xs, double ys, double xe, double ye) override;
+  void RenderChord(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2,
+                   double xs, double ys, double xe, double ye) override;
   void RenderPolyBezier(const TgtPoints& points, int count, const TPen& pen) override;
 
  private:
@@ -96,12 +97,12 @@ class TgtCustomGraphicsEngine : public TgtCustomDocumentEngine {
     std::future<std::string> Bytes;
   };
   void PaintBackground();
-  // Waits for the page being encoded and writes it; a failure ends the document.
+  // Waits for the oldest page being encoded and writes it; a failure ends the document.
   void FlushPendingPage();
   void WritePage(int pageNo, const std::string& bytes);
 
   std::unique_ptr<TBitmap> pageBitmap_;
   std::unique_ptr<TgtPagePainter> painter_;
-  std::unique_ptr<TPendingPage> pending_;
-  bool abandoning_ = false;  // ending a failed document: nothing more is drawn or written
+  std::deque<TPendingPage> pending_;  // in page order
+  bool abandoning_ = false;           // ending a failed document: nothing more is drawn or written
 };

@@ -53,11 +53,11 @@ TgtGlyphRun MakeGlyphRun(const std::u16string& text, const TFont& font,
       font.Style.Contains(TFontStyle::fsStrikeOut)) {
     const TOutlineMetrics om = OutlineMetrics(face, font);
     if (font.Style.Contains(TFontStyle::fsUnderline))
-      run.Bars.push_back({-static_cast<double>(om.UnderscorePosition),
-                          static_cast<double>(om.UnderscoreSize)});
+      run.Bars.push_back(
+          {-static_cast<double>(om.UnderscorePosition), static_cast<double>(om.UnderscoreSize)});
     if (font.Style.Contains(TFontStyle::fsStrikeOut))
-      run.Bars.push_back({-static_cast<double>(om.StrikeoutPosition),
-                          static_cast<double>(om.StrikeoutSize)});
+      run.Bars.push_back(
+          {-static_cast<double>(om.StrikeoutPosition), static_cast<double>(om.StrikeoutSize)});
   }
   return run;
 }
@@ -92,8 +92,7 @@ void TgtCustomGraphicsEngine::RenderText(TgtTextItem& item) {
   // colour unless it is the window colour; a hatch on straight text is a rectangle under it.
   // A clear brush leaves the background alone whatever its colour.
   const TBrush& brush = item.Brush;
-  const bool hatched =
-      brush.Style != TBrushStyle::bsSolid && brush.Style != TBrushStyle::bsClear;
+  const bool hatched = brush.Style != TBrushStyle::bsSolid && brush.Style != TBrushStyle::bsClear;
   TBrush opaque;
   const TBrush* background = nullptr;
   if (hatched && item.Angle == 0) {
@@ -197,24 +196,23 @@ void TgtCustomGraphicsEngine::RenderEllipse(const TPen& pen, const TBrush* brush
   if (painter_) painter_->Ellipse(pen, brush, Round(x1), Round(y1), Round(x2), Round(y2));
 }
 
-void TgtCustomGraphicsEngine::RenderPolygon(const TgtPoints& points, int count,
-                                            const TBrush* brush, const TPen& pen,
-                                            bool isPolygon) {
+void TgtCustomGraphicsEngine::RenderPolygon(const TgtPoints& points, int count, const TBrush* brush,
+                                            const TPen& pen, bool isPolygon) {
   TgtCustomDocumentEngine::RenderPolygon(points, count, brush, pen, isPolygon);
   if (painter_) painter_->Polygon(pen, brush, RoundedPoints(points, count), isPolygon);
 }
 
-void TgtCustomGraphicsEngine::RenderArc(const TPen& pen, double x1, double y1, double x2,
-                                        double y2, double xs, double ys, double xe, double ye) {
+void TgtCustomGraphicsEngine::RenderArc(const TPen& pen, double x1, double y1, double x2, double y2,
+                                        double xs, double ys, double xe, double ye) {
   TgtCustomDocumentEngine::RenderArc(pen, x1, y1, x2, y2, xs, ys, xe, ye);
   if (painter_)
     painter_->Arc(TgtPagePainter::ArcKind::Arc, pen, nullptr, Round(x1), Round(y1), Round(x2),
                   Round(y2), Round(xs), Round(ys), Round(xe), Round(ye));
 }
 
-void TgtCustomGraphicsEngine::RenderPie(const TPen& pen, const TBrush* brush, double x1,
-                                        double y1, double x2, double y2, double xs, double ys,
-                                        double xe, double ye) {
+void TgtCustomGraphicsEngine::RenderPie(const TPen& pen, const TBrush* brush, double x1, double y1,
+                                        double x2, double y2, double xs, double ys, double xe,
+                                        double ye) {
   TgtCustomDocumentEngine::RenderPie(pen, brush, x1, y1, x2, y2, xs, ys, xe, ye);
   if (painter_)
     painter_->Arc(TgtPagePainter::ArcKind::Pie, pen, brush, Round(x1), Round(y1), Round(x2),

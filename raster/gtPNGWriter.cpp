@@ -32,7 +32,8 @@ std::string Deflate9(std::string_view source) {
   const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
                            reinterpret_cast<const Bytef*>(source.data()),
                            static_cast<uLong>(source.size()), 9);
-  if (rc != Z_OK) throw std::runtime_error("PNG: zlib could not compress (" + std::to_string(rc) + ")");
+  if (rc != Z_OK)
+    throw std::runtime_error("PNG: zlib could not compress (" + std::to_string(rc) + ")");
   out.resize(size);
   return out;
 }
@@ -112,7 +113,8 @@ std::string PNGImageData(const TBitmap& bitmap, TgtPNGColorType colorType, std::
       colorType == TgtPNGColorType::ctRGBA || colorType == TgtPNGColorType::ctGrayAlpha;
   const int direct = bitmap.PixelFormat() == pf32bit ? 4 : bitmap.PixelFormat() == pf24bit ? 3 : 0;
   for (int y = 0; y < bitmap.Height(); ++y) {
-    auto* out = reinterpret_cast<std::uint8_t*>(data.data()) + rowBytes * static_cast<std::size_t>(y);
+    auto* out =
+        reinterpret_cast<std::uint8_t*>(data.data()) + rowBytes * static_cast<std::size_t>(y);
     *out++ = 0;  // filter type None
     const std::uint8_t* row = bitmap.ScanLine(y);
     for (std::size_t x = 0; x < width; ++x) {

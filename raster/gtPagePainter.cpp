@@ -115,8 +115,7 @@ void TgtPagePainter::SetSource(TColor color) {
                        ((rgb >> 16) & 0xFF) / 255.0);
 }
 
-void TgtPagePainter::FillRect(double left, double top, double right, double bottom,
-                              TColor color) {
+void TgtPagePainter::FillRect(double left, double top, double right, double bottom, TColor color) {
   SetSource(color);
   cairo_rectangle(cr_, left, top, right - left, bottom - top);
   cairo_fill(cr_);
@@ -128,8 +127,8 @@ void TgtPagePainter::DrawBitmap(const TBitmap& bitmap, double left, double top, 
   const auto device = [](double v, double scale) {
     return static_cast<int>(std::lround(v * scale));
   };
-  const TBitmapRect dest{device(left, scaleX_), device(top, scaleY_),
-                         device(left + width, scaleX_), device(top + height, scaleY_)};
+  const TBitmapRect dest{device(left, scaleX_), device(top, scaleY_), device(left + width, scaleX_),
+                         device(top + height, scaleY_)};
   canvas_->StretchDraw(dest, bitmap, TStretchMode::smNearest);
 }
 
@@ -180,8 +179,7 @@ void TgtPagePainter::Line(const TPen& pen, int x1, int y1, int x2, int y2) {
 
 void TgtPagePainter::Rectangle(const TPen& pen, const TBrush* brush, int x1, int y1, int x2,
                                int y2) {
-  const int l = std::min(x1, x2), t = std::min(y1, y2), r = std::max(x1, x2),
-            b = std::max(y1, y2);
+  const int l = std::min(x1, x2), t = std::min(y1, y2), r = std::max(x1, x2), b = std::max(y1, y2);
   BeginPath();
   cairo_rectangle(cr_, l, t, r - l, b - t);
   FillPath(brush);
@@ -210,7 +208,9 @@ void TgtPagePainter::RoundRect(const TPen& pen, const TBrush* brush, int x1, int
     const double quarter = std::numbers::pi / 2;
     const struct {
       double cx, cy, from;
-    } corners[] = {{r - rx, t + ry, -quarter}, {r - rx, b - ry, 0}, {l + rx, b - ry, quarter},
+    } corners[] = {{r - rx, t + ry, -quarter},
+                   {r - rx, b - ry, 0},
+                   {l + rx, b - ry, quarter},
                    {l + rx, t + ry, 2 * quarter}};
     cairo_new_sub_path(cr_);
     for (const auto& c : corners) {
@@ -226,8 +226,7 @@ void TgtPagePainter::RoundRect(const TPen& pen, const TBrush* brush, int x1, int
   StrokePath(pen);
 }
 
-void TgtPagePainter::Ellipse(const TPen& pen, const TBrush* brush, int x1, int y1, int x2,
-                             int y2) {
+void TgtPagePainter::Ellipse(const TPen& pen, const TBrush* brush, int x1, int y1, int x2, int y2) {
   const double inset = PenWidth(pen) / 2;
   const double w = std::abs(x2 - x1) - 2 * inset, h = std::abs(y2 - y1) - 2 * inset;
   if (w <= 0 || h <= 0) return;
@@ -258,8 +257,8 @@ void TgtPagePainter::Polygon(const TPen& pen, const TBrush* brush,
   StrokePath(pen);
 }
 
-void TgtPagePainter::Arc(ArcKind kind, const TPen& pen, const TBrush* brush, int x1, int y1,
-                         int x2, int y2, int xs, int ys, int xe, int ye) {
+void TgtPagePainter::Arc(ArcKind kind, const TPen& pen, const TBrush* brush, int x1, int y1, int x2,
+                         int y2, int xs, int ys, int xe, int ye) {
   const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
   const double rx = std::abs(x2 - x1) / 2.0, ry = std::abs(y2 - y1) / 2.0;
   if (rx <= 0 || ry <= 0) return;
@@ -283,9 +282,7 @@ void TgtPagePainter::Arc(ArcKind kind, const TPen& pen, const TBrush* brush, int
 void TgtPagePainter::PolyBezier(const TPen& pen, const std::vector<TgtIntPoint>& points) {
   if (points.size() < 4) return;
   BeginPath();
-  auto c = [&](std::size_t i, bool y) {
-    return Centre(y ? points[i].Y : points[i].X, pen);
-  };
+  auto c = [&](std::size_t i, bool y) { return Centre(y ? points[i].Y : points[i].X, pen); };
   cairo_move_to(cr_, c(0, false), c(0, true));
   for (std::size_t i = 1; i + 2 < points.size(); i += 3)
     cairo_curve_to(cr_, c(i, false), c(i, true), c(i + 1, false), c(i + 1, true), c(i + 2, false),

@@ -78,7 +78,7 @@ class TgtPagePainter {
  private:
   void BeginPath();
   bool FillPath(const TBrush* brush);  // keeps the path
-  void StrokePath(const TPen& pen);     // clears the path
+  void StrokePath(const TPen& pen);    // clears the path
   void SetSource(TColor color);
 
   TBitmap& page_;

@@ -77,8 +77,8 @@ inline std::vector<Chunk> Chunks(const std::string& png) {
   while (at + 12 <= png.size()) {
     const std::uint32_t length = BigEndian32(png, at);
     if (at + 12 + length > png.size()) break;
-    out.push_back({png.substr(at + 4, 4), png.substr(at + 8, length),
-                   BigEndian32(png, at + 8 + length)});
+    out.push_back(
+        {png.substr(at + 4, 4), png.substr(at + 8, length), BigEndian32(png, at + 8 + length)});
     at += 12 + length;
   }
   EXPECT_EQ(at, png.size()) << "bytes left after the last whole chunk";

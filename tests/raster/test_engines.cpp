@@ -105,7 +105,8 @@ TEST(GraphicsEngine, OnePictureFilePerPageNamedByPageNumber) {
   e.SetFileName(dir / "report.png");
   TwoPages(e);
   EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"report1.png", "report2.png"}));
-  EXPECT_EQ(e.LastOutputFiles(), (std::vector<std::string>{dir / "report1.png", dir / "report2.png"}));
+  EXPECT_EQ(e.LastOutputFiles(),
+            (std::vector<std::string>{dir / "report1.png", dir / "report2.png"}));
 
   fs::remove(dir / "report1.png");
   fs::remove(dir / "report2.png");

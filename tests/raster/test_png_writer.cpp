@@ -62,11 +62,8 @@ TEST(PNGChunk, ImageDataSplitsAt10240Bytes) {
     std::size_t size;
     std::vector<std::size_t> chunks;
   };
-  const Case cases[] = {{0, {0}},
-                        {1, {1}},
-                        {10239, {10239}},
-                        {10240, {10240, 0}},
-                        {20481, {10240, 10240, 1}}};
+  const Case cases[] = {
+      {0, {0}}, {1, {1}}, {10239, {10239}}, {10240, {10240, 0}}, {20481, {10240, 10240, 1}}};
   for (const auto& c : cases) {
     std::string data(c.size, '\0');
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + 1);
@@ -133,12 +130,12 @@ TEST(PNGFile, SmallPageChunkByChunk) {
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png.substr(0, 8), Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
   // The fixed chunks, framed and checked independently of the writer.
-  const std::string head =
-      Framed("IHDR", Bytes({0, 0, 0, 192, 0, 0, 0, 128, 8, 2, 0, 0, 0})) +
-      Framed("pHYs", Bytes({0, 0, 0x0E, 0xC4, 0, 0, 0x0E, 0xC3, 1})) +
-      Framed("tRNS", Bytes({0, 0x12, 0, 0x34, 0, 0x56}));
+  const std::string head = Framed("IHDR", Bytes({0, 0, 0, 192, 0, 0, 0, 128, 8, 2, 0, 0, 0})) +
+                           Framed("pHYs", Bytes({0, 0, 0x0E, 0xC4, 0, 0, 0x0E, 0xC3, 1})) +
+                           Framed("tRNS", Bytes({0, 0x12, 0, 0x34, 0, 0x56}));
   EXPECT_EQ(png.substr(8, head.size()), head);
-  EXPECT_EQ(png.substr(png.size() - 12), Bytes({0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82}));
+  EXPECT_EQ(png.substr(png.size() - 12),
+            Bytes({0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82}));
 
   const std::vector<Chunk> chunks = Chunks(png);
   std::vector<std::string> types;
@@ -180,7 +177,9 @@ TEST(PNGFile, SmallPageChunkByChunk) {
 
   // The text chunks: keyword, 0, method 0, deflated Windows-1252 text; empty values too.
   const std::pair<std::string, std::string> texts[] = {{"Title", "Page pictures"},
-                                                       {"Author", "Ann \xC5" "berg"},
+                                                       {"Author",
+                                                        "Ann \xC5"
+                                                        "berg"},
                                                        {"Software", "Quillmark"},
                                                        {"Copyright", kPNGNotice},
                                                        {"Description", ""},
@@ -210,8 +209,7 @@ TEST(PNGFile, ColourTypesAndTransparency) {
       {TgtPNGColorType::ctGrayscale, true, 0, Bytes({0, 255}), Bytes({0, 255, 255})},
       // Alpha colour types: the image alpha (0 by default) only with transparency enabled.
       {TgtPNGColorType::ctRGBA, true, 6, "", Bytes({0, 255, 255, 255, 0, 255, 255, 255, 0})},
-      {TgtPNGColorType::ctRGBA, false, 6, "",
-       Bytes({0, 255, 255, 255, 255, 255, 255, 255, 255})},
+      {TgtPNGColorType::ctRGBA, false, 6, "", Bytes({0, 255, 255, 255, 255, 255, 255, 255, 255})},
       {TgtPNGColorType::ctGrayAlpha, true, 4, "", Bytes({0, 255, 0, 255, 0})},
   };
   for (const auto& c : cases) {
