@@ -24,6 +24,7 @@
 #include "gtDocSettings.h"
 
 class TBitmap;
+class TCanvasPath;
 class TRichEdit;
 
 enum TgtItemsToRenderKind : std::uint8_t { irText = 1, irImage = 2, irShape = 4 };
@@ -282,9 +283,10 @@ class TgtCustomDocumentEngine {
   std::uint16_t capabilities_ = capText | capImage | capShape;
 
  private:
-  template <typename DrawPath>
+  // The path drawn on a transparent bitmap covering (x1, y1)-(x2, y2), given to
+  // RenderShapeBitmap.
   void RasteriseShape(const TPen& pen, const TBrush* brush, double x1, double y1, double x2,
-                      double y2, DrawPath drawPath);
+                      double y2, const TCanvasPath& path);
 
  protected:
   bool separateTextList_ = false;

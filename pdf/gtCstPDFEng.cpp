@@ -1,6 +1,5 @@
 #include "gtCstPDFEng.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -21,50 +20,6 @@ const char* PDFFontEncodingName(TgtPDFFontEncoding encoding) {
     case TgtPDFFontEncoding::fePDFDocEncoding: return "PDFDocEncoding";
   }
   return "WinAnsiEncoding";
-}
-
-void AppendPDFNumber(std::string& out, double x) {
-  // Page numbers are small: ten thousandths rounded in integers are exact unless the value lies
-  // within a hair of a rounding tie, which to_chars (correctly rounded, never locale-bound)
-  // settles.
-  if (std::abs(x) < 1e6) {
-    const double v = x * 10000.0;
-    const double r = std::nearbyint(v);
-    if (std::abs(std::abs(v - r) - 0.5) > 1e-4) {
-      long long n = static_cast<long long>(r);
-      const bool negative = n < 0;
-      if (negative) n = -n;
-      char buf[32];
-      char* p = buf + sizeof buf;
-      for (int digit = 0; digit < 4; ++digit) {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
-      }
-      *--p = '.';
-      do {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
-      } while (n > 0);
-      // A value that rounds to zero is written without a sign.
-      if (negative && r != 0) *--p = '-';
-      out.append(p, buf + sizeof buf);
-      return;
-    }
-  }
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 4);
-  if (ec != std::errc()) {
-    out += "0.0000";  // only for values far beyond any page size
-    return;
-  }
-  const std::string_view s(buf, static_cast<std::size_t>(end - buf));
-  out += s == "-0.0000" ? std::string_view("0.0000") : s;
-}
-
-std::string FormatPDFNumber(double x) {
-  std::string s;
-  AppendPDFNumber(s, x);
-  return s;
 }
 
 std::string FormatPDFColor(TColor color) {

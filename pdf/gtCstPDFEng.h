@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "NumberFormat.h"
 #include "gtCstPlnEng.h"
 #include "gtFilters.h"
 #include "gtPDFCrypt.h"
@@ -95,8 +96,8 @@ const char* PDFFontEncodingName(TgtPDFFontEncoding encoding);
 // None of them depends on the C or C++ locale.
 
 // Fixed notation with exactly four decimals and "." as separator: 612 -> "612.0000".
-std::string FormatPDFNumber(double x);
-void AppendPDFNumber(std::string& out, double x);
+inline void AppendPDFNumber(std::string& out, double x) { AppendFixed(out, x, 4); }
+inline std::string FormatPDFNumber(double x) { return FormatFixed(x, 4); }
 // The colour resolved to RGB, each component / 255 with four decimals, "r g b".
 std::string FormatPDFColor(TColor color);
 // "n 0 R".

@@ -2,9 +2,9 @@
 #include "gtPDFCrypt.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "InternalError.h"
+#include "NumberFormat.h"
 
 namespace {
 
@@ -58,13 +58,6 @@ void NineteenPasses(std::string_view key, std::string& data) {
     TRC4(roundKey).Crypt(data);
   }
   Wipe(roundKey);
-}
-
-void AppendDecimal(std::string& out, long long v) {
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  if (ec != std::errc()) InternalError("AppendDecimal: to_chars failed");
-  out.append(buf, end);
 }
 
 }  // namespace
@@ -311,7 +304,7 @@ void WriteEncryptDictionaryBody(std::string& out, TgtEncryptionLevel level,
                                 std::string_view userEntry) {
   out += Is128(level) ? "/V 2/R 3" : "/V 1/R 2";
   out += "/P ";
-  AppendDecimal(out, permissions);
+  AppendInteger(out, permissions);
   if (Is128(level)) out += "/Length 128";
   out += "/Filter/Standard/O <";
   AppendHex(out, ownerEntry);
@@ -327,7 +320,7 @@ void WriteTrailerEncryptEntries(std::string& out, std::string_view fileIdentifie
   out += "><";
   AppendHex(out, fileIdentifier);
   out += ">]/Encrypt ";
-  AppendDecimal(out, encryptObject);
+  AppendInteger(out, encryptObject);
   out += " 0 R";
 }
 

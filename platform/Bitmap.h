@@ -1,5 +1,7 @@
 // Device-independent bitmaps: pixels in memory in the row layout of a BMP file, read from and
-// written to BMP files, and drawn into through Cairo.
+// written to BMP files, and drawn into through a canvas (fills, copies with raster operations,
+// scaling, shapes with pens and brushes). How the canvas draws is its own affair: users of this
+// header need no graphics library.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +13,6 @@
 #include <vector>
 
 #include "Graphics.h"
-
-typedef struct _cairo cairo_t;  // the same declaration cairo.h makes
 
 // Bad bitmap input (a malformed BMP, an absurd size). The message says what and, for files, at
 // which byte offset.
@@ -53,8 +53,7 @@ using TBitmapRect = TRect;
 //   pf16bit               16-bit little-endian words RRRRRGGGGGGBBBBB
 //   pf24bit               bytes B, G, R
 //   pf32bit               bytes B, G, R, X; X is kept 0 by every operation here
-// so a pf32bit bitmap has exactly Cairo's CAIRO_FORMAT_RGB24 memory layout. Indexed formats
-// always have a palette of 2, 16 or 256 colours.
+// Indexed formats always have a palette of 2, 16 or 256 colours.
 class TBitmap {
  public:
   TBitmap() = default;  // empty, pf24bit
@@ -169,6 +168,36 @@ TColor ApplyRasterOp(TRasterOp rop, TColor pattern, TColor source, TColor dest);
 
 enum class TStretchMode : std::uint8_t { smNearest, smSmooth };
 
+// The outline of a shape in canvas coordinates (pixels, y growing downwards), built from lines,
+// cubic Bezier curves and elliptic arcs; TBitmapCanvas::DrawPath fills and strokes it.
+class TCanvasPath {
+ public:
+  void MoveTo(double x, double y);
+  void LineTo(double x, double y);
+  void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3);
+  void Rectangle(double x, double y, double width, double height);
+  // The arc of the ellipse centred on (cx, cy) with radii rx and ry, from angle a1 to angle a2
+  // (radians on the unscaled unit circle; with y growing downwards increasing angles turn
+  // clockwise on the page, and `negative` runs the arc the other way round). A line joins the
+  // current point to the arc's start. An ellipse without area adds nothing.
+  void EllipticArc(double cx, double cy, double rx, double ry, double a1, double a2,
+                   bool negative = false);
+  // Starts a figure without a line from the current point.
+  void NewSubPath();
+  void ClosePath();
+  bool Empty() const { return elements_.empty(); }
+
+ private:
+  friend class TBitmapCanvas;
+  enum class TOp : std::uint8_t { opMove, opLine, opCurve, opRectangle, opArc, opNewSub, opClose };
+  struct TElement {
+    TOp Op;
+    bool Negative = false;
+    double V[6] = {};
+  };
+  std::vector<TElement> elements_;
+};
+
 // Drawing into a bitmap. The canvas draws on 32-bit pixels: a pf32bit target is drawn on in
 // place, a target of another format is converted to pf32bit while the canvas lives and back to
 // its format when the canvas ends (so only then does such a target show the drawing). The
@@ -198,13 +227,20 @@ class TBitmapCanvas {
   void CopyRect(const TBitmapRect& dest, const TBitmap& src, const TBitmapRect& srcRect,
                 TRasterOp rop = SRCCOPY);
 
-  // Cairo drawing on the target's pixels (for shapes); link Cairo (PkgConfig::CAIRO) to use it.
-  // The canvas's own methods may be mixed with it. Flush() (or the end of the canvas) settles
-  // what was drawn through it into the pixels before anyone else reads them.
-  cairo_t* Cairo();
-  void Flush();
+  // The path filled with the brush, then stroked with the pen, antialiased; the path's point
+  // (originX, originY) lands on pixel (0, 0). A solid brush fills with its colour, a hatched one
+  // with its lines in its colour on a repeating 8x8 tile (the pixels between the lines are left
+  // as they were), a clear brush or none fills nothing. The pen strokes at least one pixel wide
+  // and scales its dashes with its width; a clear pen strokes nothing.
+  void DrawPath(const TCanvasPath& path, const TPen& pen, const TBrush* brush, double originX = 0,
+                double originY = 0);
 
  private:
+  friend TBitmap RotateBitmap(const TBitmap& src, double degrees, TColor background);
+  struct CairoState;
+  CairoState& Cairo();  // created on first use
+  // Settles what was drawn through Cairo into the pixels before anyone else reads them.
+  void Flush();
   void ClearFourthBytes(const TBitmapRect& rect);
   void BeginDirect();
   void EndDirect();
@@ -213,11 +249,10 @@ class TBitmapCanvas {
   TBitmap work_;     // the 32-bit pixels drawn on when the target has another format
   TBitmap* pixels_;  // &target_ or &work_
   TPixelFormat original_;
-  struct CairoState;
-  std::unique_ptr<CairoState> cairo_;  // created on first use
+  std::unique_ptr<CairoState> cairo_;
 };
 
 // Rotated copies, counter-clockwise. A quarter turn (90/180/270, negative or beyond 360 too)
 // keeps format and palette exactly; any other angle gives a pf32bit bitmap the size of the
-// rotated bounds, filled with background and drawn smoothly through Cairo.
+// rotated bounds, filled with background and drawn smoothly.
 TBitmap RotateBitmap(const TBitmap& src, double degrees, TColor background = clWhite);

@@ -1,5 +1,7 @@
 // Drawing into bitmaps: fills, nearest-neighbour copies with raster operations (our own loops:
-// Cairo has no boolean operations), smooth scaling and rotation through Cairo.
+// Cairo has no boolean operations), smooth scaling, rotation and shapes through Cairo. Cairo
+// stays inside this file: a pf32bit bitmap has exactly Cairo's CAIRO_FORMAT_RGB24 memory layout,
+// so Cairo draws on the pixels in place.
 #include <cairo.h>
 
 #include <algorithm>
@@ -87,6 +89,116 @@ struct TBitmapCanvas::CairoState {
   }
 };
 
+// ---- paths ----
+
+void TCanvasPath::MoveTo(double x, double y) { elements_.push_back({TOp::opMove, false, {x, y}}); }
+
+void TCanvasPath::LineTo(double x, double y) { elements_.push_back({TOp::opLine, false, {x, y}}); }
+
+void TCanvasPath::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+  elements_.push_back({TOp::opCurve, false, {x1, y1, x2, y2, x3, y3}});
+}
+
+void TCanvasPath::Rectangle(double x, double y, double width, double height) {
+  elements_.push_back({TOp::opRectangle, false, {x, y, width, height}});
+}
+
+void TCanvasPath::EllipticArc(double cx, double cy, double rx, double ry, double a1, double a2,
+                              bool negative) {
+  // A zero or non-finite radius would leave Cairo a scaling it cannot invert, which ends all
+  // drawing on the canvas.
+  if (!(rx > 0 && ry > 0 && std::isfinite(rx) && std::isfinite(ry))) return;
+  elements_.push_back({TOp::opArc, negative, {cx, cy, rx, ry, a1, a2}});
+}
+
+void TCanvasPath::NewSubPath() { elements_.push_back({TOp::opNewSub}); }
+
+void TCanvasPath::ClosePath() { elements_.push_back({TOp::opClose}); }
+
+namespace {
+
+void SetColor(cairo_t* cr, TColor color) {
+  const auto rgb = static_cast<std::uint32_t>(ColorToRGB(color));
+  cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                       ((rgb >> 16) & 0xFF) / 255.0);
+}
+
+struct PatternDeleter {
+  void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+};
+using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
+
+// An 8x8 tile of a hatched brush style, transparent between the lines, repeated.
+PatternPtr HatchPattern(const TBrush& brush) {
+  SurfacePtr tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8));
+  cairo_t* cr = cairo_create(tile.get());
+  SetColor(cr, brush.Color);
+  cairo_set_line_width(cr, 1);
+  auto line = [&](double x1, double y1, double x2, double y2) {
+    cairo_move_to(cr, x1, y1);
+    cairo_line_to(cr, x2, y2);
+  };
+  switch (brush.Style) {
+    case TBrushStyle::bsHorizontal: line(0, 3.5, 8, 3.5); break;
+    case TBrushStyle::bsVertical: line(3.5, 0, 3.5, 8); break;
+    case TBrushStyle::bsFDiagonal: line(0, 0, 8, 8); break;
+    case TBrushStyle::bsBDiagonal: line(0, 8, 8, 0); break;
+    case TBrushStyle::bsCross:
+      line(0, 3.5, 8, 3.5);
+      line(3.5, 0, 3.5, 8);
+      break;
+    case TBrushStyle::bsDiagCross:
+      line(0, 0, 8, 8);
+      line(0, 8, 8, 0);
+      break;
+    default: break;
+  }
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  PatternPtr pattern(cairo_pattern_create_for_surface(tile.get()));
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+  return pattern;
+}
+
+void FillAndStroke(cairo_t* cr, const TPen& pen, const TBrush* brush) {
+  if (brush && brush->Style != TBrushStyle::bsClear) {
+    if (brush->Style == TBrushStyle::bsSolid) {
+      SetColor(cr, brush->Color);
+      cairo_fill_preserve(cr);
+    } else {
+      const PatternPtr hatch = HatchPattern(*brush);
+      cairo_set_source(cr, hatch.get());
+      cairo_fill_preserve(cr);
+    }
+  }
+  if (pen.Style != TPenStyle::psClear) {
+    SetColor(cr, pen.Color);
+    const double w = std::max(1, pen.Width);
+    cairo_set_line_width(cr, w);
+    // Dash and gap lengths in pen widths, doubled: a dash is six widths long, a dot two.
+    static const double dash[] = {3.0, 1.0};
+    static const double dot[] = {1.0, 1.0};
+    static const double dashDot[] = {3.0, 1.0, 1.0, 1.0};
+    static const double dashDotDot[] = {3.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    auto setDash = [&](const double* d, int n) {
+      double scaled[6];
+      for (int i = 0; i < n; ++i) scaled[i] = d[i] * w * 2;
+      cairo_set_dash(cr, scaled, n, 0);
+    };
+    switch (pen.Style) {
+      case TPenStyle::psDash: setDash(dash, 2); break;
+      case TPenStyle::psDot: setDash(dot, 2); break;
+      case TPenStyle::psDashDot: setDash(dashDot, 4); break;
+      case TPenStyle::psDashDotDot: setDash(dashDotDot, 6); break;
+      default: break;
+    }
+    cairo_stroke_preserve(cr);
+  }
+  cairo_new_path(cr);
+}
+
+}  // namespace
+
 TBitmapCanvas::TBitmapCanvas(TBitmap& target)
     : target_(target), pixels_(&target), original_(target.PixelFormat()) {
   if (original_ != pf32bit) {
@@ -102,7 +214,7 @@ TBitmapCanvas::~TBitmapCanvas() {
   if (pixels_ == &work_) CopyPixels(work_, target_);
 }
 
-cairo_t* TBitmapCanvas::Cairo() {
+TBitmapCanvas::CairoState& TBitmapCanvas::Cairo() {
   if (!cairo_) {
     cairo_ = std::make_unique<CairoState>();
     TBitmap& px = *pixels_;
@@ -112,7 +224,40 @@ cairo_t* TBitmapCanvas::Cairo() {
                                                               px.Height(), px.BytesPerScanLine()));
     cairo_->cr = cairo_create(cairo_->surface.get());
   }
-  return cairo_->cr;
+  return *cairo_;
+}
+
+void TBitmapCanvas::DrawPath(const TCanvasPath& path, const TPen& pen, const TBrush* brush,
+                             double originX, double originY) {
+  cairo_t* cr = Cairo().cr;
+  cairo_save(cr);
+  cairo_translate(cr, -originX, -originY);
+  using TOp = TCanvasPath::TOp;
+  for (const auto& e : path.elements_) {
+    const double* v = e.V;
+    switch (e.Op) {
+      case TOp::opMove: cairo_move_to(cr, v[0], v[1]); break;
+      case TOp::opLine: cairo_line_to(cr, v[0], v[1]); break;
+      case TOp::opCurve: cairo_curve_to(cr, v[0], v[1], v[2], v[3], v[4], v[5]); break;
+      case TOp::opRectangle: cairo_rectangle(cr, v[0], v[1], v[2], v[3]); break;
+      case TOp::opArc:
+        // A unit circle scaled to the radii: Cairo's arcs are circular.
+        cairo_save(cr);
+        cairo_translate(cr, v[0], v[1]);
+        cairo_scale(cr, v[2], v[3]);
+        if (e.Negative)
+          cairo_arc_negative(cr, 0, 0, 1, v[4], v[5]);
+        else
+          cairo_arc(cr, 0, 0, 1, v[4], v[5]);
+        cairo_restore(cr);
+        break;
+      case TOp::opNewSub: cairo_new_sub_path(cr); break;
+      case TOp::opClose: cairo_close_path(cr); break;
+    }
+  }
+  FillAndStroke(cr, pen, brush);
+  cairo_restore(cr);
+  Flush();
 }
 
 void TBitmapCanvas::Flush() {
@@ -204,7 +349,7 @@ void TBitmapCanvas::StretchDraw(const TBitmapRect& dest, const TBitmap& src, TSt
     return;
   }
   SurfacePtr source = SourceSurface(src);
-  cairo_t* cr = Cairo();
+  cairo_t* cr = Cairo().cr;
   cairo_save(cr);
   cairo_rectangle(cr, d.Left, d.Top, d.Width(), d.Height());
   cairo_clip(cr);
@@ -256,7 +401,7 @@ TBitmap RotateBitmap(const TBitmap& src, double degrees, TColor background) {
   SurfacePtr source = SourceSurface(src);
   {
     TBitmapCanvas canvas(out);
-    cairo_t* cr = canvas.Cairo();
+    cairo_t* cr = canvas.Cairo().cr;
     cairo_translate(cr, out.Width() / 2.0, out.Height() / 2.0);
     cairo_rotate(cr, -radians);  // y grows downwards: a negative angle turns counter-clockwise
     cairo_translate(cr, -src.Width() / 2.0, -src.Height() / 2.0);

@@ -17,6 +17,26 @@ extern char** environ;
 
 // ---- splitting ----------------------------------------------------------------------------
 
+std::string QuoteArgument(std::string_view argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string_view::npos)
+    return std::string(argument);
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes right before a quote (the argument's or the closing one) are doubled.
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');
+  out += '"';
+  return out;
+}
+
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
@@ -157,6 +177,7 @@ class Capture {
   bool AtEnd() const { return eof_; }
   std::size_t Fill() const { return fill_; }
   std::size_t Dropped() const { return dropped_; }
+  std::string Text() const { return std::string(buffer_.data(), fill_); }
   void Terminate() {
     // The output is not used; converting it between code pages has no Linux counterpart.
     buffer_[fill_] = '\0';
@@ -173,11 +194,16 @@ class Capture {
 
 // True when the child has ended and is reaped. ECHILD counts as ended: someone else reaped it
 // (SIGCHLD ignored, or a waitpid(-1) elsewhere in the process).
-bool Reaped(pid_t pid) {
+bool Reaped(pid_t pid, int& exitCode) {
   for (;;) {
     int status = 0;
     pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r == pid) return true;
+    if (r == pid) {
+      exitCode = WIFEXITED(status)     ? WEXITSTATUS(status)
+                 : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                       : -1;
+      return true;
+    }
     if (r == 0) return false;
     if (errno != EINTR) return true;
   }
@@ -185,10 +211,10 @@ bool Reaped(pid_t pid) {
 
 // One poll's wait: up to ms for the process to end. Output is drained meanwhile, so a program
 // that writes much is not held up by a full pipe until the next poll.
-bool WaitForEnd(pid_t pid, int ms, Capture& capture, bool& failed) {
+bool WaitForEnd(pid_t pid, int ms, Capture& capture, bool& failed, int& exitCode) {
   const auto deadline = Clock::now() + milliseconds(ms);
   for (;;) {
-    if (Reaped(pid)) return true;
+    if (Reaped(pid, exitCode)) return true;
     auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
     // Short slices: the end of the process is noticed within a few milliseconds.
@@ -197,7 +223,7 @@ bool WaitForEnd(pid_t pid, int ms, Capture& capture, bool& failed) {
       std::this_thread::sleep_for(milliseconds(slice));
     else if (!capture.WaitAndDrain(slice)) {
       failed = true;  // the runner stops polling after this poll
-      return Reaped(pid);
+      return Reaped(pid, exitCode);
     }
   }
 }
@@ -221,9 +247,10 @@ void ReapLater(pid_t pid) {
 // Starts argv with standard output into pipeWrite. Standard input reads /dev/null: on Windows
 // the child was handed the read end of its own output pipe, which can only give it its own
 // output back or block; an empty input is the safe equivalent. Standard error
-// goes to /dev/null. Every other descriptor is closed in the child, including descriptors that
-// other threads or libraries opened without close-on-exec.
-bool Spawn(const std::vector<std::string>& args, int pipeWrite, int devNull, pid_t& pid) {
+// goes to /dev/null, or into the pipe when errorsToPipe. Every other descriptor is closed in the
+// child, including descriptors that other threads or libraries opened without close-on-exec.
+bool Spawn(const std::vector<std::string>& args, int pipeWrite, int devNull, bool errorsToPipe,
+           pid_t& pid) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -232,7 +259,8 @@ bool Spawn(const std::vector<std::string>& args, int pipeWrite, int devNull, pid
   if (posix_spawn_file_actions_init(&actions) != 0) return false;
   bool ok = posix_spawn_file_actions_adddup2(&actions, devNull, STDIN_FILENO) == 0 &&
             posix_spawn_file_actions_adddup2(&actions, pipeWrite, STDOUT_FILENO) == 0 &&
-            posix_spawn_file_actions_adddup2(&actions, devNull, STDERR_FILENO) == 0 &&
+            posix_spawn_file_actions_adddup2(&actions, errorsToPipe ? pipeWrite : devNull,
+                                             STDERR_FILENO) == 0 &&
             posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
   // posix_spawnp looks a name without "/" up in PATH and reports a failed exec as an error.
   ok = ok && posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
@@ -242,7 +270,8 @@ bool Spawn(const std::vector<std::string>& args, int pipeWrite, int devNull, pid
 }  // namespace
 
 TCaptureResult RunCapturedPolling(const std::string& commandLine,
-                                  const std::function<void(int)>& setProgress, int pollLimit) {
+                                  const std::function<void(int)>& setProgress, int pollLimit,
+                                  bool captureErrors) {
   TCaptureResult result;
   std::vector<std::string> args = SplitCommandLine(commandLine);
   if (args.empty() || args[0].empty()) return result;
@@ -257,7 +286,7 @@ TCaptureResult RunCapturedPolling(const std::string& commandLine,
   KeepAboveStandard(devNull);
 
   pid_t pid = 0;
-  if (!Spawn(args, writeEnd.Get(), devNull.Get(), pid)) return result;
+  if (!Spawn(args, writeEnd.Get(), devNull.Get(), captureErrors, pid)) return result;
   result.Started = true;
   // Only the child writes: with our copy closed, the end of its output reads as end of stream.
   writeEnd.Reset();
@@ -278,7 +307,7 @@ TCaptureResult RunCapturedPolling(const std::string& commandLine,
   bool failed = false;
   for (int pollNumber = 1;; ++pollNumber) {
     result.Polls = pollNumber;
-    ended = WaitForEnd(pid, kRunnerPollMs, capture, failed);
+    ended = WaitForEnd(pid, kRunnerPollMs, capture, failed, result.ExitCode);
     ProcessMessages();
     if (setProgress) {
       std::this_thread::sleep_for(milliseconds(50));
@@ -294,6 +323,7 @@ TCaptureResult RunCapturedPolling(const std::string& commandLine,
   result.Ended = reaping.ended = ended;
   result.Captured = capture.Fill();
   result.Dropped = capture.Dropped();
+  result.Output = capture.Text();
   // Closing the read end (on return) gives a program that is still writing a broken pipe, as
   // on Windows when the runner closes its handles.
   return result;

@@ -27,6 +27,11 @@ inline constexpr std::size_t kCaptureBufferSize = 1048577;
 // The text ends at the first NUL, as a Windows command line would.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
+// The text that SplitCommandLine gives back as exactly `argument` when it is not the first token:
+// the argument as it is when it holds no blank, tab or quote, otherwise quoted with its quotes
+// and the backslashes before them escaped.
+std::string QuoteArgument(std::string_view argument);
+
 // Runs the command line (split as above; a first token without "/" is looked up in PATH) and
 // returns when the program has ended or after the last poll. A program that cannot be started
 // returns at once. A program still running at the limit is neither stopped nor waited for.
@@ -45,13 +50,18 @@ struct TCaptureResult {
   int Polls = 0;             // polls made
   std::size_t Captured = 0;  // bytes kept in the capture buffer (at most kCaptureBufferSize - 1)
   std::size_t Dropped = 0;   // bytes read beyond the buffer and dropped
+  int ExitCode = -1;   // when Ended: the exit code, or 128 + the signal that ended it; else -1
+  std::string Output;  // the captured bytes (standard error too when asked for)
 };
 
 // The runners' engine with the poll limit as a parameter (the runners pass kRunnerPollLimit;
 // tests pass a small one so a program outliving the limit takes a moment, not 15 s).
 // setProgress may be empty: then the run is RunCaptured's, otherwise RunCapturedWithProgress's.
+// With captureErrors, standard error goes into the pipe beside standard output (callers that
+// report a program's own message use it); otherwise it goes to /dev/null.
 TCaptureResult RunCapturedPolling(const std::string& commandLine,
-                                  const std::function<void(int)>& setProgress, int pollLimit);
+                                  const std::function<void(int)>& setProgress, int pollLimit,
+                                  bool captureErrors = false);
 
 // Processing pending window messages while a runner or a caller waits. The desktop program
 // installs QCoreApplication::processEvents once at startup, before any runner can be called;

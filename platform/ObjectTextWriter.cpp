@@ -1,32 +1,24 @@
 // Writing the object-description text, and comparing trees for equal content.
 
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <string_view>
 
+#include "NumberFormat.h"
 #include "ObjectText.h"
 
 namespace {
 
 void Indent(std::string& out, int level) { out.append(static_cast<std::size_t>(level) * 2, ' '); }
 
-void AppendInteger(std::string& out, std::int64_t value) {
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, end);
-}
-
 // The shortest text that reads back to the same double, with ".0" added where it would
 // otherwise read back as an integer.
 void AppendFloat(std::string& out, double value) {
   if (!std::isfinite(value))
     throw std::invalid_argument("object text cannot hold an infinite or NaN number");
-  char buf[40];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  std::string_view text(buf, static_cast<std::size_t>(end - buf));
-  out += text;
-  if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+  const std::size_t start = out.size();
+  AppendShortest(out, value);
+  if (out.find_first_of(".e", start) == std::string::npos) out += ".0";
 }
 
 void WriteProperties(std::string& out, const std::vector<TOTProperty>& properties, int level);

@@ -1,6 +1,5 @@
 // TBitmap: BMP bytes written and read (expected bytes worked out from the published BMP layout),
 // malformed files, pixel formats, raster operations, scaling and rotation.
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -499,20 +498,83 @@ TEST(BitmapDraw, TransparentSourceLeavesItsKeyColourOut) {
   EXPECT_EQ(dst.Pixel(1, 0), kRed);
 }
 
-TEST(BitmapDraw, CairoDrawsOnThePixels) {
-  TBitmap dst(4, 4, pf8bit);
+TEST(BitmapDraw, PathsFillWithTheBrushAndStrokeWithThePen) {
+  TBitmap dst(6, 6, pf8bit);
   {
     TBitmapCanvas canvas(dst);
-    cairo_t* cr = canvas.Cairo();
-    cairo_set_source_rgb(cr, 1, 0, 0);
-    cairo_rectangle(cr, 1, 1, 2, 2);
-    cairo_fill(cr);
+    TCanvasPath square;
+    square.Rectangle(11, 11, 2, 2);
+    TBrush red;
+    red.Color = kRed;
+    TPen none;
+    none.Style = TPenStyle::psClear;
+    canvas.DrawPath(square, none, &red, 10, 10);  // (10, 10) is the canvas's top-left pixel
+    TCanvasPath line;
+    line.MoveTo(10, 14.5);
+    line.LineTo(16, 14.5);
+    TPen blue;
+    blue.Color = kBlue;
+    canvas.DrawPath(line, blue, nullptr, 10, 10);
   }
   EXPECT_EQ(dst.PixelFormat(), pf8bit);
   EXPECT_EQ(dst.Pixel(1, 1), kRed);
   EXPECT_EQ(dst.Pixel(2, 2), kRed);
   EXPECT_EQ(dst.Pixel(0, 0), clBlack);
   EXPECT_EQ(dst.Pixel(3, 2), clBlack);
+  for (int x = 0; x < 6; ++x) EXPECT_EQ(dst.Pixel(x, 4), kBlue) << x;
+}
+
+TEST(BitmapDraw, HatchesRepeatEveryEightPixelsAndLeaveTheRestAlone) {
+  // Each hatch style as the pixels of one 8x8 tile that carry the brush colour.
+  const struct {
+    TBrushStyle style;
+    bool (*inked)(int x, int y);
+  } rows[] = {
+      {TBrushStyle::bsHorizontal, [](int, int y) { return y == 3; }},
+      {TBrushStyle::bsVertical, [](int x, int) { return x == 3; }},
+      {TBrushStyle::bsCross, [](int x, int y) { return x == 3 || y == 3; }},
+  };
+  for (const auto& row : rows) {
+    TBitmap dst(16, 16, pf32bit);
+    dst.Fill(kGreen);
+    {
+      TBitmapCanvas canvas(dst);
+      TCanvasPath box;
+      box.Rectangle(0, 0, 16, 16);
+      TBrush hatch;
+      hatch.Color = kRed;
+      hatch.Style = row.style;
+      TPen none;
+      none.Style = TPenStyle::psClear;
+      canvas.DrawPath(box, none, &hatch);
+    }
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        ASSERT_EQ(dst.Pixel(x, y), row.inked(x % 8, y % 8) ? kRed : kGreen)
+            << static_cast<int>(row.style) << " at " << x << "," << y;
+  }
+}
+
+TEST(BitmapDraw, DashesScaleWithThePenWidth) {
+  // A dash is three units and a gap one, a unit being twice the pen's width.
+  for (int width : {1, 2}) {
+    TBitmap dst(40, 4, pf32bit);
+    dst.Fill(clWhite);
+    {
+      TBitmapCanvas canvas(dst);
+      TCanvasPath line;
+      // Row 2 covered whole: an odd width centred on the middle of the row.
+      const double y = width % 2 == 1 ? 2.5 : 2;
+      line.MoveTo(0, y);
+      line.LineTo(40, y);
+      TPen dashed;
+      dashed.Style = TPenStyle::psDash;
+      dashed.Width = width;
+      canvas.DrawPath(line, dashed, nullptr);
+    }
+    for (int x = 0; x < 40; ++x)
+      EXPECT_EQ(dst.Pixel(x, 2) == clBlack, x % (8 * width) < 6 * width) << width << " at " << x;
+  }
 }
 
 TEST(BitmapDraw, QuarterTurnsAreExact) {

@@ -182,3 +182,30 @@ TEST(RunCaptured, RunsConcurrently) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QuoteArgument, EveryArgumentSplitsBackAsItself) {
+  const char* cases[] = {"plain",  "",       "two words", "tab\there", "say \"hi\"", "back\\",
+                         "a\\\"b", "\\\\\"", "end\\\\",   "\"",        "c:\\x y\\",  "--x=1 --y"};
+  for (const char* c : cases) {
+    EXPECT_EQ(SplitCommandLine("prog " + QuoteArgument(c) + " next"),
+              (std::vector<std::string>{"prog", c, "next"}))
+        << c;
+  }
+  EXPECT_EQ(QuoteArgument("--pad"), "--pad");
+}
+
+TEST(RunCapturedPolling, ReportsTheExitCodeAndWhatWasPrinted) {
+  auto r =
+      RunCapturedPolling("sh -c \"echo out; echo err >&2; exit 7\"", {}, kRunnerPollLimit, true);
+  EXPECT_TRUE(r.Ended);
+  EXPECT_EQ(r.ExitCode, 7);
+  EXPECT_NE(r.Output.find("out"), std::string::npos);
+  EXPECT_NE(r.Output.find("err"), std::string::npos);
+  auto quiet = RunCapturedPolling("sh -c \"echo err >&2\"", {}, kRunnerPollLimit);
+  EXPECT_EQ(quiet.ExitCode, 0);
+  EXPECT_EQ(quiet.Output, "");  // standard error is not captured unless asked for
+}
+
+}  // namespace

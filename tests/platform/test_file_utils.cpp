@@ -31,9 +31,9 @@ TEST(ReadFileBytes, EndlessInputsStopAtTheLimitWithTheFileNamed) {
 
 // A FIFO gives its bytes only once: the read must not look at the file twice.
 TEST(ReadFileBytes, FifoIsReadOnceToItsEnd) {
-  const std::string fifo = (std::filesystem::temp_directory_path() /
-                            ("quillmark_fifo_" + std::to_string(::getpid())))
-                               .string();
+  const std::string fifo =
+      (std::filesystem::temp_directory_path() / ("quillmark_fifo_" + std::to_string(::getpid())))
+          .string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::thread writer([&] {
     if (FILE* f = std::fopen(fifo.c_str(), "w")) {

@@ -1,0 +1,62 @@
+// The real formatter (data/astyle, which runs the system's astyle) over a badly indented file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "FileUtils.h"
+#include "Formatter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string NonBlank(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += c;
+  return out;
+}
+
+// Every line's indentation taken away.
+std::string Flattened(const std::string& text) {
+  std::string out;
+  bool lineStart = true;
+  for (char c : text) {
+    if (lineStart && (c == ' ' || c == '\t')) continue;
+    lineStart = c == '\n';
+    out += c;
+  }
+  return out;
+}
+
+TEST(FormatterWithAstyle, ReindentsKeepingEveryCharacterAndIsStable) {
+  const std::string source =
+      ReadFileBytes(std::string(QUILLMARK_SOURCE_DIR) + "/tests/fixtures/java/LedgerService.java");
+  const fs::path dir =
+      fs::temp_directory_path() / ("quillmark_astyle_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string file = (dir / "Ledger Service.java").string();
+  WriteFileBytes(file, Flattened(source));
+
+  const std::string options = " --style=java --indent=spaces=4";
+  TFormatterOutcome first = RunFormatter(FormatterFileListCommandLine(options, {file}));
+  ASSERT_TRUE(first.Ok) << first.Message;
+  const std::string indented = ReadFileBytes(file);
+  EXPECT_NE(indented, Flattened(source));
+  EXPECT_EQ(NonBlank(indented), NonBlank(source));
+  EXPECT_EQ(ReadFileBytes(file + ".orig"), Flattened(source));  // the formatter's backup
+
+  ASSERT_TRUE(RunFormatter(FormatterOneFileCommandLine(options, file)).Ok);
+  EXPECT_EQ(ReadFileBytes(file), indented);
+
+  TFormatterOutcome bad = RunFormatter(FormatterOneFileCommandLine(" --no-such-option", file));
+  EXPECT_FALSE(bad.Ok);
+  EXPECT_NE(bad.Message.find("no-such-option"), std::string::npos) << bad.Message;
+  EXPECT_EQ(ReadFileBytes(file), indented);
+  fs::remove_all(dir);
+}
+
+}  // namespace
