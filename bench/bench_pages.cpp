@@ -7,7 +7,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Deflate.h"
 #include "DocumentExport.h"
 #include "Highlighting.h"
 #include "gtBMPEng.h"
@@ -86,8 +86,8 @@ void BM_Quillmark(benchmark::State& state, const char* name) {
     const auto start = std::chrono::steady_clock::now();
     Engine engine;
     engine.SetMeasurementUnit(TgtUnitType::muPixels);
-    pages = ExportSourceToEngine(parser, Source(), engine, (WorkDir() / "q").string(), options)
-                .size();
+    pages =
+        ExportSourceToEngine(parser, Source(), engine, (WorkDir() / "q").string(), options).size();
     Seconds()[name].push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
@@ -133,13 +133,8 @@ void BM_PageDeflate(benchmark::State& state) {
     return PNGImageData(bitmap, TgtPNGColorType::ctRGB, 255);
   }();
   const int level = static_cast<int>(state.range(0));
-  uLongf size = 0;
-  std::string out(compressBound(static_cast<uLong>(data.size())), '\0');
-  for (auto _ : state) {
-    size = static_cast<uLongf>(out.size());
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-              reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()), level);
-  }
+  std::size_t size = 0;
+  for (auto _ : state) size = DeflateBytes(data, level).size();
   state.counters["bytes_in"] = static_cast<double>(data.size());
   state.counters["bytes_out"] = static_cast<double>(size);
 }
@@ -157,16 +152,28 @@ double Median(std::vector<double> v) {
 
 BENCHMARK(BM_PageDeflate)->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PNG)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_BMP)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_JPEG)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_EnscriptGhostscript)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {

@@ -102,8 +102,7 @@ void TgtCustomGraphicsEngine::PaintBackground() {
 
 void TgtCustomGraphicsEngine::DoEndPage() {
   if (abandoning_ || !painter_) return;
-  painter_->Flush();
-  painter_.reset();
+  painter_.reset();  // settles the drawing into the bitmap
   TBitmap page = std::move(*pageBitmap_);
   pageBitmap_.reset();
   // The encoding runs while the next pages are drawn; the files are written in page order here.

@@ -1,10 +1,9 @@
 #include "gtPNGWriter.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <stdexcept>
+#include <array>
 
+#include "Deflate.h"
 #include "TextUtils.h"
 
 const char* const kPNGNotice =
@@ -26,16 +25,20 @@ void PutU16(std::string& out, std::uint32_t v) {
 }
 
 // The zlib format at the highest level, as the image data and the text chunks are stored.
-std::string Deflate9(std::string_view source) {
-  uLongf size = compressBound(static_cast<uLong>(source.size()));
-  std::string out(size, '\0');
-  const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                           reinterpret_cast<const Bytef*>(source.data()),
-                           static_cast<uLong>(source.size()), 9);
-  if (rc != Z_OK)
-    throw std::runtime_error("PNG: zlib could not compress (" + std::to_string(rc) + ")");
-  out.resize(size);
-  return out;
+std::string Deflate9(std::string_view source) { return DeflateBytes(source, kZlibBest); }
+
+// The CRC register's update for each byte value.
+const std::array<std::uint32_t, 256>& CrcTable() {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  return table;
 }
 
 std::uint8_t ColorTypeCode(TgtPNGColorType type) {
@@ -71,10 +74,10 @@ void TgtPNGTransparency::SetImageAlpha(int percent) {
 }
 
 std::uint32_t PNGCrc32(std::string_view typeAndData) {
-  // zlib's crc32 is this very CRC (ISO 3309, as PNG uses it).
-  return static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0),
-                                          reinterpret_cast<const Bytef*>(typeAndData.data()),
-                                          static_cast<uInt>(typeAndData.size())));
+  const auto& table = CrcTable();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : typeAndData) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
 }
 
 void AppendPNGChunk(std::string& out, std::string_view type, std::string_view data) {

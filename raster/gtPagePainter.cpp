@@ -1,195 +1,91 @@
-#include <cairo-ft.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <mutex>
 #include <numbers>
-#include <tuple>
 
 #include "Fonts.h"
 #include "gtPagePainter_p.h"
 
 namespace {
 
-// Cairo font faces for our faces, made once per face file, index and simulated style and kept
-// for the life of the process (as the faces themselves are). Cairo opens the file itself, so a
-// face can be used on several threads at once.
-cairo_font_face_t* CairoFace(const TFontFace& face, bool bold, bool italic) {
-  static std::mutex mutex;
-  static std::map<std::tuple<std::string, int, bool, bool>, cairo_font_face_t*> cache;
-  const std::lock_guard lock(mutex);
-  auto key = std::make_tuple(face.FilePath(), face.FaceIndex(), bold, italic);
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(face.FilePath().c_str()));
-  FcPatternAddInteger(pattern, FC_INDEX, face.FaceIndex());
-  cairo_font_face_t* cf = cairo_ft_font_face_create_for_pattern(pattern);
-  FcPatternDestroy(pattern);
-  unsigned synth = 0;
-  if (bold) synth |= CAIRO_FT_SYNTHESIZE_BOLD;
-  if (italic) synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
-  if (synth != 0) cairo_ft_font_face_set_synthesize(cf, synth);
-  cache.emplace(std::move(key), cf);
-  return cf;
-}
-
-// An 8 x 8 tile of a hatch style, anchored at the page's corner as GDI anchors brushes at the
-// device origin; transparent between the lines.
-bool HatchPixel(TBrushStyle style, int x, int y) {
-  switch (style) {
-    case TBrushStyle::bsHorizontal: return y == 3;
-    case TBrushStyle::bsVertical: return x == 3;
-    case TBrushStyle::bsFDiagonal: return x == y;
-    case TBrushStyle::bsBDiagonal: return x + y == 7;
-    case TBrushStyle::bsCross: return x == 3 || y == 3;
-    case TBrushStyle::bsDiagCross: return x == y || x + y == 7;
-    default: return false;
-  }
-}
-
-cairo_pattern_t* HatchPattern(const TBrush& brush) {
-  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-  cairo_surface_flush(tile);
-  unsigned char* data = cairo_image_surface_get_data(tile);
-  const int stride = cairo_image_surface_get_stride(tile);
-  const auto rgb = static_cast<std::uint32_t>(ColorToRGB(brush.Color));
-  const std::uint32_t argb =
-      0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-  for (int y = 0; data != nullptr && y < 8; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < 8; ++x) row[x] = HatchPixel(brush.Style, x, y) ? argb : 0u;
-  }
-  cairo_surface_mark_dirty(tile);
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
-  cairo_surface_destroy(tile);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-  return pattern;
-}
-
-// Dash lengths of the pen styles in pen widths, as GDI's geometric pens draw them.
-std::vector<double> DashPattern(TPenStyle style, double width) {
-  std::vector<double> d;
-  switch (style) {
-    case TPenStyle::psDash: d = {6, 2}; break;
-    case TPenStyle::psDot: d = {2, 2}; break;
-    case TPenStyle::psDashDot: d = {6, 2, 2, 2}; break;
-    case TPenStyle::psDashDotDot: d = {6, 2, 2, 2, 2, 2}; break;
-    default: break;
-  }
-  for (double& v : d) v *= width;
-  return d;
-}
-
 double PenWidth(const TPen& pen) { return std::max(1, pen.Width); }
 
 // A thin line lies on whole pixels when its path runs through pixel centres.
 double Centre(int v, const TPen& pen) { return v + (pen.Width % 2 == 0 ? 0.0 : 0.5); }
 
+TPen ClearPen() {
+  TPen none;
+  none.Style = TPenStyle::psClear;
+  return none;
+}
+
+TBrush SolidBrush(TColor color) {
+  TBrush brush;
+  brush.Color = color;
+  return brush;
+}
+
 }  // namespace
 
 TgtPagePainter::TgtPagePainter(TBitmap& page, double scaleX, double scaleY)
-    : page_(page), scaleX_(scaleX), scaleY_(scaleY) {
-  canvas_ = std::make_unique<TBitmapCanvas>(page_);
-  cr_ = canvas_->Cairo();
-  cairo_scale(cr_, scaleX_, scaleY_);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr_, options);
-  cairo_font_options_destroy(options);
-}
+    : scaleX_(scaleX), scaleY_(scaleY), canvas_(page) {}
 
 TgtPagePainter::~TgtPagePainter() = default;
 
-void TgtPagePainter::Flush() { canvas_->Flush(); }
+TPen TgtPagePainter::Scaled(const TPen& pen) const {
+  TPen scaled = pen;
+  scaled.Width =
+      std::max(1, static_cast<int>(std::lround(PenWidth(pen) * (scaleX_ + scaleY_) / 2)));
+  return scaled;
+}
 
-void TgtPagePainter::SetSource(TColor color) {
-  const auto rgb = static_cast<std::uint32_t>(ColorToRGB(color));
-  cairo_set_source_rgb(cr_, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                       ((rgb >> 16) & 0xFF) / 255.0);
+void TgtPagePainter::Draw(const TCanvasPath& path, const TPen& pen, const TBrush* brush) {
+  if (!path.Empty()) canvas_.DrawPath(path, Scaled(pen), brush);
 }
 
 void TgtPagePainter::FillRect(double left, double top, double right, double bottom, TColor color) {
-  SetSource(color);
-  cairo_rectangle(cr_, left, top, right - left, bottom - top);
-  cairo_fill(cr_);
+  const auto device = [](double v) { return static_cast<int>(std::lround(v)); };
+  canvas_.FillRect({device(DX(left)), device(DY(top)), device(DX(right)), device(DY(bottom))},
+                   color);
 }
 
 void TgtPagePainter::DrawBitmap(const TBitmap& bitmap, double left, double top, double width,
                                 double height) {
   if (bitmap.Empty() || width <= 0 || height <= 0) return;
-  const auto device = [](double v, double scale) {
-    return static_cast<int>(std::lround(v * scale));
-  };
-  const TBitmapRect dest{device(left, scaleX_), device(top, scaleY_), device(left + width, scaleX_),
-                         device(top + height, scaleY_)};
-  canvas_->StretchDraw(dest, bitmap, TStretchMode::smNearest);
-}
-
-void TgtPagePainter::BeginPath() { cairo_new_path(cr_); }
-
-bool TgtPagePainter::FillPath(const TBrush* brush) {
-  if (brush == nullptr || brush->Style == TBrushStyle::bsClear) return false;
-  if (brush->Style == TBrushStyle::bsSolid) {
-    SetSource(brush->Color);
-    cairo_fill_preserve(cr_);
-    return true;
-  }
-  cairo_pattern_t* hatch = HatchPattern(*brush);
-  cairo_set_source(cr_, hatch);
-  cairo_fill_preserve(cr_);
-  cairo_pattern_destroy(hatch);
-  return true;
-}
-
-void TgtPagePainter::StrokePath(const TPen& pen) {
-  if (pen.Style != TPenStyle::psClear) {
-    SetSource(pen.Color);
-    const double w = PenWidth(pen);
-    cairo_set_line_width(cr_, w);
-    const std::vector<double> dash = DashPattern(pen.Style, w);
-    cairo_set_dash(cr_, dash.data(), static_cast<int>(dash.size()), 0);
-    cairo_stroke(cr_);
-  }
-  cairo_new_path(cr_);
+  const auto device = [](double v) { return static_cast<int>(std::lround(v)); };
+  const TBitmapRect dest{device(DX(left)), device(DY(top)), device(DX(left + width)),
+                         device(DY(top + height))};
+  canvas_.StretchDraw(dest, bitmap, TStretchMode::smNearest);
 }
 
 void TgtPagePainter::Line(const TPen& pen, int x1, int y1, int x2, int y2) {
-  BeginPath();
   // MoveTo/LineTo covers the pixels from the first point up to, not including, the last.
-  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+  TCanvasPath path;
   if (y1 == y2) {
-    cairo_move_to(cr_, x1, Centre(y1, pen));
-    cairo_line_to(cr_, x2, Centre(y2, pen));
+    path.MoveTo(DX(x1), DY(Centre(y1, pen)));
+    path.LineTo(DX(x2), DY(Centre(y2, pen)));
   } else if (x1 == x2) {
-    cairo_move_to(cr_, Centre(x1, pen), y1);
-    cairo_line_to(cr_, Centre(x2, pen), y2);
+    path.MoveTo(DX(Centre(x1, pen)), DY(y1));
+    path.LineTo(DX(Centre(x2, pen)), DY(y2));
   } else {
-    cairo_move_to(cr_, Centre(x1, pen), Centre(y1, pen));
-    cairo_line_to(cr_, Centre(x2, pen), Centre(y2, pen));
+    path.MoveTo(DX(Centre(x1, pen)), DY(Centre(y1, pen)));
+    path.LineTo(DX(Centre(x2, pen)), DY(Centre(y2, pen)));
   }
-  StrokePath(pen);
+  Draw(path, pen, nullptr);
 }
 
 void TgtPagePainter::Rectangle(const TPen& pen, const TBrush* brush, int x1, int y1, int x2,
                                int y2) {
   const int l = std::min(x1, x2), t = std::min(y1, y2), r = std::max(x1, x2), b = std::max(y1, y2);
-  BeginPath();
-  cairo_rectangle(cr_, l, t, r - l, b - t);
-  FillPath(brush);
-  cairo_new_path(cr_);
+  TCanvasPath inside;
+  inside.Rectangle(DX(l), DY(t), DX(r) - DX(l), DY(b) - DY(t));
+  Draw(inside, ClearPen(), brush);
+  if (pen.Style == TPenStyle::psClear) return;
   // The outline lies inside the rectangle, on its outermost pixels.
   const double inset = PenWidth(pen) / 2;
-  cairo_rectangle(cr_, l + inset, t + inset, std::max(0.0, r - l - 2 * inset),
-                  std::max(0.0, b - t - 2 * inset));
-  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
-  StrokePath(pen);
+  TCanvasPath outline;
+  outline.Rectangle(DX(l + inset), DY(t + inset), DX(std::max(0.0, r - l - 2 * inset)),
+                    DY(std::max(0.0, b - t - 2 * inset)));
+  Draw(outline, pen, nullptr);
 }
 
 void TgtPagePainter::RoundRect(const TPen& pen, const TBrush* brush, int x1, int y1, int x2, int y2,
@@ -200,11 +96,11 @@ void TgtPagePainter::RoundRect(const TPen& pen, const TBrush* brush, int x1, int
   if (r <= l || b <= t) return;
   const double rx = std::min(std::abs(cornerWidth) / 2.0, (r - l) / 2);
   const double ry = std::min(std::abs(cornerHeight) / 2.0, (b - t) / 2);
-  BeginPath();
+  TCanvasPath path;
   if (rx <= 0 || ry <= 0) {
-    cairo_rectangle(cr_, l, t, r - l, b - t);
+    path.Rectangle(DX(l), DY(t), DX(r - l), DY(b - t));
   } else {
-    // Each corner a quarter of an ellipse: a unit circle scaled per corner.
+    // Each corner a quarter of an ellipse, clockwise from the top right.
     const double quarter = std::numbers::pi / 2;
     const struct {
       double cx, cy, from;
@@ -212,49 +108,35 @@ void TgtPagePainter::RoundRect(const TPen& pen, const TBrush* brush, int x1, int
                    {r - rx, b - ry, 0},
                    {l + rx, b - ry, quarter},
                    {l + rx, t + ry, 2 * quarter}};
-    cairo_new_sub_path(cr_);
-    for (const auto& c : corners) {
-      cairo_save(cr_);
-      cairo_translate(cr_, c.cx, c.cy);
-      cairo_scale(cr_, rx, ry);
-      cairo_arc(cr_, 0, 0, 1, c.from, c.from + quarter);
-      cairo_restore(cr_);
-    }
-    cairo_close_path(cr_);
+    path.NewSubPath();
+    for (const auto& c : corners)
+      path.EllipticArc(DX(c.cx), DY(c.cy), DX(rx), DY(ry), c.from, c.from + quarter);
+    path.ClosePath();
   }
-  FillPath(brush);
-  StrokePath(pen);
+  Draw(path, pen, brush);
 }
 
 void TgtPagePainter::Ellipse(const TPen& pen, const TBrush* brush, int x1, int y1, int x2, int y2) {
   const double inset = PenWidth(pen) / 2;
   const double w = std::abs(x2 - x1) - 2 * inset, h = std::abs(y2 - y1) - 2 * inset;
   if (w <= 0 || h <= 0) return;
-  BeginPath();
-  cairo_save(cr_);
-  cairo_translate(cr_, (x1 + x2) / 2.0, (y1 + y2) / 2.0);
-  cairo_scale(cr_, w / 2, h / 2);
-  cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
-  cairo_restore(cr_);
-  FillPath(brush);
-  StrokePath(pen);
+  TCanvasPath path;
+  path.NewSubPath();
+  path.EllipticArc(DX((x1 + x2) / 2.0), DY((y1 + y2) / 2.0), DX(w / 2), DY(h / 2), 0,
+                   2 * std::numbers::pi);
+  path.ClosePath();
+  Draw(path, pen, brush);
 }
 
 void TgtPagePainter::Polygon(const TPen& pen, const TBrush* brush,
                              const std::vector<TgtIntPoint>& points, bool closed) {
   if (points.size() < 2) return;
-  BeginPath();
-  cairo_move_to(cr_, Centre(points[0].X, pen), Centre(points[0].Y, pen));
+  TCanvasPath path;
+  path.MoveTo(DX(Centre(points[0].X, pen)), DY(Centre(points[0].Y, pen)));
   for (std::size_t i = 1; i < points.size(); ++i)
-    cairo_line_to(cr_, Centre(points[i].X, pen), Centre(points[i].Y, pen));
-  if (closed) {
-    cairo_close_path(cr_);
-    // GDI fills polygons alternately unless told otherwise.
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
-    FillPath(brush);
-  }
-  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
-  StrokePath(pen);
+    path.LineTo(DX(Centre(points[i].X, pen)), DY(Centre(points[i].Y, pen)));
+  if (closed) path.ClosePath();
+  Draw(path, pen, closed ? brush : nullptr);
 }
 
 void TgtPagePainter::Arc(ArcKind kind, const TPen& pen, const TBrush* brush, int x1, int y1, int x2,
@@ -264,57 +146,84 @@ void TgtPagePainter::Arc(ArcKind kind, const TPen& pen, const TBrush* brush, int
   if (rx <= 0 || ry <= 0) return;
   const double a1 = std::atan2((ys - cy) / ry, (xs - cx) / rx);
   const double a2 = std::atan2((ye - cy) / ry, (xe - cx) / rx);
-  BeginPath();
-  if (kind == ArcKind::Pie) cairo_move_to(cr_, cx, cy);
-  cairo_save(cr_);
-  cairo_translate(cr_, cx, cy);
-  cairo_scale(cr_, rx, ry);
+  TCanvasPath path;
+  if (kind == ArcKind::Pie)
+    path.MoveTo(DX(cx), DY(cy));
+  else
+    path.NewSubPath();
   // Counter-clockwise on the page, where y grows downwards.
-  cairo_arc_negative(cr_, 0, 0, 1, a1, a2);
-  cairo_restore(cr_);
-  if (kind != ArcKind::Arc) {
-    cairo_close_path(cr_);
-    FillPath(brush);
-  }
-  StrokePath(pen);
+  path.EllipticArc(DX(cx), DY(cy), DX(rx), DY(ry), a1, a2, true);
+  if (kind != ArcKind::Arc) path.ClosePath();
+  Draw(path, pen, kind == ArcKind::Arc ? nullptr : brush);
 }
 
 void TgtPagePainter::PolyBezier(const TPen& pen, const std::vector<TgtIntPoint>& points) {
   if (points.size() < 4) return;
-  BeginPath();
-  auto c = [&](std::size_t i, bool y) { return Centre(y ? points[i].Y : points[i].X, pen); };
-  cairo_move_to(cr_, c(0, false), c(0, true));
+  auto x = [&](std::size_t i) { return DX(Centre(points[i].X, pen)); };
+  auto y = [&](std::size_t i) { return DY(Centre(points[i].Y, pen)); };
+  TCanvasPath path;
+  path.MoveTo(x(0), y(0));
   for (std::size_t i = 1; i + 2 < points.size(); i += 3)
-    cairo_curve_to(cr_, c(i, false), c(i, true), c(i + 1, false), c(i + 1, true), c(i + 2, false),
-                   c(i + 2, true));
-  StrokePath(pen);
+    path.CurveTo(x(i), y(i), x(i + 1), y(i + 1), x(i + 2), y(i + 2));
+  Draw(path, pen, nullptr);
 }
 
 void TgtPagePainter::Text(const TgtGlyphRun& run, double x, double y, double angle,
                           const TBrush* background, const TRect* clip) {
   if (!run.Face) return;
-  cairo_save(cr_);
-  if (clip != nullptr) {
-    cairo_rectangle(cr_, clip->Left, clip->Top, clip->Width(), clip->Height());
-    cairo_clip(cr_);
-  }
-  cairo_translate(cr_, x, y);
-  if (angle != 0) cairo_rotate(cr_, -angle * std::numbers::pi / 180.0);
-  if (background != nullptr) {
-    cairo_rectangle(cr_, 0, 0, run.Width, run.Height);
-    FillPath(background);
-    cairo_new_path(cr_);
-  }
-  cairo_set_font_face(cr_, CairoFace(*run.Face, run.SyntheticBold, run.SyntheticItalic));
-  cairo_set_font_size(cr_, run.EmPixels);
-  SetSource(run.Color);
-  std::vector<cairo_glyph_t> glyphs(run.Glyphs.size());
-  for (std::size_t i = 0; i < glyphs.size(); ++i)
-    glyphs[i] = {run.Glyphs[i], i < run.Offsets.size() ? run.Offsets[i] : 0.0, run.Ascent};
-  cairo_show_glyphs(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
-  for (const auto& bar : run.Bars) {
-    cairo_rectangle(cr_, 0, run.Ascent + bar.Offset, run.Width, std::max(1.0, bar.Thickness));
-    cairo_fill(cr_);
-  }
-  cairo_restore(cr_);
+  // The cell's own coordinates (u along the baseline, v down) to bitmap pixels.
+  const double a = clip != nullptr ? 0 : angle * std::numbers::pi / 180.0;
+  const double c = std::cos(a), s = std::sin(a);
+  TCanvasTransform cell;
+  cell.XX = scaleX_ * c;
+  cell.XY = scaleX_ * s;
+  cell.X0 = scaleX_ * x;
+  cell.YX = -scaleY_ * s;
+  cell.YY = scaleY_ * c;
+  cell.Y0 = scaleY_ * y;
+  // A rectangle of the cell (u0..u1, v0..v1), within the clip when there is one.
+  auto fill = [&](double u0, double v0, double u1, double v1, const TBrush& brush) {
+    if (clip != nullptr) {
+      u0 = std::max(u0, clip->Left - x);
+      u1 = std::min(u1, clip->Right - x);
+      v0 = std::max(v0, clip->Top - y);
+      v1 = std::min(v1, clip->Bottom - y);
+      if (u1 <= u0 || v1 <= v0) return;
+    }
+    const auto px = [&](double u, double v) { return cell.XX * u + cell.XY * v + cell.X0; };
+    const auto py = [&](double u, double v) { return cell.YX * u + cell.YY * v + cell.Y0; };
+    TCanvasPath path;
+    path.MoveTo(px(u0, v0), py(u0, v0));
+    path.LineTo(px(u1, v0), py(u1, v0));
+    path.LineTo(px(u1, v1), py(u1, v1));
+    path.LineTo(px(u0, v1), py(u0, v1));
+    path.ClosePath();
+    canvas_.DrawPath(path, ClearPen(), &brush);
+  };
+  if (background != nullptr) fill(0, 0, run.Width, run.Height, *background);
+
+  TCanvasGlyphs glyphs;
+  glyphs.FontFile = run.Face->FilePath();
+  glyphs.FaceIndex = run.Face->FaceIndex();
+  glyphs.Size = run.EmPixels;
+  glyphs.SyntheticBold = run.SyntheticBold;
+  glyphs.SyntheticItalic = run.SyntheticItalic;
+  glyphs.Color = run.Color;
+  glyphs.Glyphs = run.Glyphs;
+  glyphs.X = run.Offsets;
+  TCanvasTransform baseline = cell;  // the baseline lies Ascent below the cell's top
+  baseline.X0 += cell.XY * run.Ascent;
+  baseline.Y0 += cell.YY * run.Ascent;
+  TBitmapRect deviceClip;
+  if (clip != nullptr)
+    deviceClip = {static_cast<int>(std::lround(DX(clip->Left))),
+                  static_cast<int>(std::lround(DY(clip->Top))),
+                  static_cast<int>(std::lround(DX(clip->Right))),
+                  static_cast<int>(std::lround(DY(clip->Bottom)))};
+  canvas_.DrawGlyphs(glyphs, baseline, clip != nullptr ? &deviceClip : nullptr);
+
+  const TBrush ink = SolidBrush(run.Color);
+  for (const auto& bar : run.Bars)
+    fill(0, run.Ascent + bar.Offset, run.Width,
+         run.Ascent + bar.Offset + std::max(1.0, bar.Thickness), ink);
 }

@@ -11,14 +11,13 @@
 #include "Bitmap.h"
 #include "Graphics.h"
 
-typedef struct _cairo cairo_t;
 class TFontFace;
 
 struct TgtIntPoint {
   int X = 0, Y = 0;
 };
 
-// What to draw of one line of text, in page pixels.
+// One line of text, in page pixels, with its cell's top-left corner as origin.
 struct TgtGlyphRun {
   std::shared_ptr<const TFontFace> Face;
   double EmPixels = 0;  // font size
@@ -28,7 +27,7 @@ struct TgtGlyphRun {
   double Width = 0;             // sum of the advances
   double Ascent = 0, Height = 0;
   TColor Color = clBlack;
-  // Underline and strike-out bars: offset of the bar's top below the baseline, and thickness.
+  // Underline and strike-out bars: the bar's top below the baseline, and its thickness.
   struct Bar {
     double Offset = 0, Thickness = 0;
   };
@@ -37,14 +36,11 @@ struct TgtGlyphRun {
 
 class TgtPagePainter {
  public:
-  // page must be pf32bit and outlive the painter; the drawing is in its pixels once the painter
-  // has been flushed or destroyed.
+  // page must outlive the painter; the drawing is in its pixels once the painter is gone.
   TgtPagePainter(TBitmap& page, double scaleX, double scaleY);
   ~TgtPagePainter();
   TgtPagePainter(const TgtPagePainter&) = delete;
   TgtPagePainter& operator=(const TgtPagePainter&) = delete;
-
-  void Flush();
 
   // Solid fill of a rectangle (left, top inclusive; right, bottom exclusive).
   void FillRect(double left, double top, double right, double bottom, TColor color);
@@ -69,20 +65,19 @@ class TgtPagePainter {
   void PolyBezier(const TPen& pen, const std::vector<TgtIntPoint>& points);
 
   // One line of text with its cell's top-left corner at (x, y), turned counter-clockwise by
-  // angle degrees about that corner. A background colour other than clNone fills the cell
-  // first; a hatched background brush fills it with its hatch. clip: the text shows only inside
-  // it (page pixels), when given.
+  // angle degrees about that corner. A background brush (solid or hatched) fills the cell
+  // first. clip: the text and its background show only inside it (page pixels), when given;
+  // clipped text is never turned.
   void Text(const TgtGlyphRun& run, double x, double y, double angle, const TBrush* background,
             const TRect* clip);
 
  private:
-  void BeginPath();
-  bool FillPath(const TBrush* brush);  // keeps the path
-  void StrokePath(const TPen& pen);    // clears the path
-  void SetSource(TColor color);
+  // Page pixels to bitmap pixels.
+  double DX(double x) const { return x * scaleX_; }
+  double DY(double y) const { return y * scaleY_; }
+  TPen Scaled(const TPen& pen) const;
+  void Draw(const TCanvasPath& path, const TPen& pen, const TBrush* brush);
 
-  TBitmap& page_;
   double scaleX_, scaleY_;
-  std::unique_ptr<TBitmapCanvas> canvas_;
-  cairo_t* cr_ = nullptr;
+  TBitmapCanvas canvas_;
 };

@@ -21,7 +21,8 @@ using test_run::RunCommand;
 
 namespace {
 
-const std::string kJava = std::string(QUILLMARK_SOURCE_DIR) + "/tests/fixtures/java/LedgerService.java";
+const std::string kJava =
+    std::string(QUILLMARK_SOURCE_DIR) + "/tests/fixtures/java/LedgerService.java";
 
 // The first pages of the fixture through the whole export chain.
 std::vector<std::string> Export(TgtCustomDocumentEngine& engine, const std::string& name,
@@ -47,7 +48,8 @@ std::string GreyPixels(const std::string& file, int width, int height) {
 }  // namespace
 
 TEST(PictureReaders, PngcheckAndImageMagickAcceptEveryPNG) {
-  if (ToolMissing("pngcheck") || ToolMissing("identify")) GTEST_SKIP() << "needs pngcheck, identify";
+  if (ToolMissing("pngcheck") || ToolMissing("identify"))
+    GTEST_SKIP() << "needs pngcheck, identify";
   ScratchDir dir;
   const struct Case {
     const char* name;
@@ -114,7 +116,8 @@ TEST(PictureReaders, DjpegDecodesBaselineProgressiveAndMonochrome) {
 }
 
 TEST(PictureReaders, BMPLoadsInImageMagickAndThroughCairo) {
-  if (ToolMissing("convert") || ToolMissing("rsvg-convert")) GTEST_SKIP() << "needs ImageMagick, rsvg-convert";
+  if (ToolMissing("convert") || ToolMissing("rsvg-convert"))
+    GTEST_SKIP() << "needs ImageMagick, rsvg-convert";
   ScratchDir dir;
   for (bool mono : {false, true}) {
     TgtBMPEngine e;
@@ -134,7 +137,8 @@ TEST(PictureReaders, BMPLoadsInImageMagickAndThroughCairo) {
     for (int y = 0; y < ours.Height(); ++y)
       for (int x = 0; x < ours.Width(); ++x) {
         const auto c = static_cast<std::uint32_t>(ours.Pixel(x, y));
-        const std::size_t at = 3 * (static_cast<std::size_t>(y) * 794 + static_cast<std::size_t>(x));
+        const std::size_t at =
+            3 * (static_cast<std::size_t>(y) * 794 + static_cast<std::size_t>(x));
         if (static_cast<unsigned char>(magick.output[at]) != (c & 0xFF) ||
             static_cast<unsigned char>(magick.output[at + 1]) != ((c >> 8) & 0xFF) ||
             static_cast<unsigned char>(magick.output[at + 2]) != ((c >> 16) & 0xFF))
@@ -166,7 +170,8 @@ TEST(PictureReaders, BMPLoadsInImageMagickAndThroughCairo) {
 // it is darker than mid-grey. Text set by the same layout in the same faces puts ink in the same
 // cells, except where anti-aliasing at a glyph's edge falls on either side of a cell border.
 TEST(PictureReaders, PNGPageInkedWhereThePDFPageIs) {
-  if (ToolMissing("pdftoppm") || ToolMissing("convert")) GTEST_SKIP() << "needs pdftoppm, ImageMagick";
+  if (ToolMissing("pdftoppm") || ToolMissing("convert"))
+    GTEST_SKIP() << "needs pdftoppm, ImageMagick";
   ScratchDir dir;
   TgtPNGEngine png;
   const auto pictures = Export(png, dir / "page", "1");
@@ -175,8 +180,8 @@ TEST(PictureReaders, PNGPageInkedWhereThePDFPageIs) {
   pdf.SetMeasurementUnit(TgtUnitType::muPixels);
   const auto documents = Export(pdf, dir / "page", "1");
   ASSERT_EQ(documents.size(), 1u);
-  const auto rendered =
-      RunCommand("pdftoppm -r 96 -f 1 -l 1 -gray " + Quote(documents[0]) + " " + Quote(dir / "pdf"));
+  const auto rendered = RunCommand("pdftoppm -r 96 -f 1 -l 1 -gray " + Quote(documents[0]) + " " +
+                                   Quote(dir / "pdf"));
   ASSERT_EQ(rendered.exitCode, 0) << rendered.output;
 
   const int W = 794, H = 1123, cell = 16;
