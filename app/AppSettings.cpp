@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Commands.h"
 #include "IniFiles.h"
 #include "public_unit.h"
 
@@ -59,25 +60,18 @@ void WriteLookAndFeel(const std::string& name) {
   TIniFile(OptionsIniFile()).WriteString("Layout", "Look And Feel", name);
 }
 
-int DefaultExportFormatForConvert() {
-  if (!Exists(OptionsIniFile())) return 0;
-  TIniFile options(OptionsIniFile());
-  if (!options.SectionExists(kGeneral)) return 0;
-  return options.ReadInteger(kGeneral, "Default Export Format", 0);
-}
-
 std::vector<std::pair<std::string, std::string>> ReadHotKeys() {
   std::vector<std::pair<std::string, std::string>> result;
   if (!Exists(HotKeysIniFile())) return result;
   TIniFile hotKeys(HotKeysIniFile());
-  for (const char* name : kConvertCommandNames)
+  for (const char* name : ConvertGroup())
     result.emplace_back(name, hotKeys.ReadString("HotKeys", name, ""));
   return result;
 }
 
 void WriteHotKeys(const std::vector<std::pair<std::string, std::string>>& shortcuts) {
   TIniFile hotKeys(HotKeysIniFile());
-  for (const char* name : kConvertCommandNames) {
+  for (const char* name : ConvertGroup()) {
     std::string value;
     for (const auto& [n, v] : shortcuts)
       if (n == name) value = v;

@@ -3,7 +3,6 @@
 // key, or a value that is not a number where a number is wanted, reads as the default given here.
 #pragma once
 
-#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +26,9 @@ void WriteConvertHotKey(const std::string& shortcut);
 void WritePDFPageSize(const std::string& widthText, const std::string& heightText);
 void WriteShowSetupDialog(bool value);
 void WriteOpenAfterExport(bool value);
-int ReadDefaultExportFormat();  // "Default Export Format", 0
+// "Default Export Format", 0. The Convert command reads it by its own rule:
+// DefaultExportFormatForConvert() of workflow/ExportFormats.h, shared with the command-line tool.
+int ReadDefaultExportFormat();
 void WriteDefaultExportFormat(int index);
 void WriteDefaultConfig(const std::string& name);  // "Default Config"; read by DefaultConfigName()
 
@@ -35,18 +36,12 @@ void WriteDefaultConfig(const std::string& name);  // "Default Config"; read by 
 std::string ReadLookAndFeel();  // "Look And Feel", "Office 2003"
 void WriteLookAndFeel(const std::string& name);
 
-// The Convert command's choice: Options.ini exists with a [General] section, and its
-// "Default Export Format"; 0 (HTML) in every other case.
-int DefaultExportFormatForConvert();
-
 // ---- HotKeys.ini [HotKeys] ----
-// The component names of the ten Convert To commands, in the file's order.
-inline constexpr std::array<const char*, 10> kConvertCommandNames = {
-    "ConvertToHTML", "ConvertToPDF", "ConvertToRTF", "ConvertToLotus",      "ConvertToBitmap",
-    "ConvertToPNG",  "ConvertToJPG", "ConvertToSVG", "ConvertToQuattroPro", "ConvertToExcel"};
-
+// One key per command of the convert group (ConvertGroup() of Commands.h), in the group's order,
+// whether or not the command's format has a writer.
+//
 // The stored shortcut texts ("Ctrl+P"; empty: keep the built-in one), one per command name;
 // nothing when the file does not exist.
 std::vector<std::pair<std::string, std::string>> ReadHotKeys();
-// Writes all ten keys, in order; a name missing from `shortcuts` is written empty.
+// Writes every key, in order; a name missing from `shortcuts` is written empty.
 void WriteHotKeys(const std::vector<std::pair<std::string, std::string>>& shortcuts);

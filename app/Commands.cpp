@@ -59,9 +59,14 @@ constexpr std::array kCommands = {
     TCommandDef{"TechnicalSupport", "Technical &Support", "", nullptr},
     TCommandDef{"AboutBtn", "&About", "", nullptr},
 };
+constexpr const char* kConvertGroup[] = {
+    "ConvertToHTML", "ConvertToPDF", "ConvertToRTF", "ConvertToLotus",      "ConvertToBitmap",
+    "ConvertToPNG",  "ConvertToJPG", "ConvertToSVG", "ConvertToQuattroPro", "ConvertToExcel"};
 }  // namespace
 
 std::span<const TCommandDef> CommandTable() { return kCommands; }
+
+std::span<const char* const> ConvertGroup() { return kConvertGroup; }
 
 std::string CommandHint(const TCommandDef& command) {
   if (command.Hint) return command.Hint;

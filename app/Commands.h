@@ -16,5 +16,10 @@ struct TCommandDef {
 
 std::span<const TCommandDef> CommandTable();
 
+// The convert group: the ten Convert To commands, in the group's order. A command's position is
+// also its value of "Default Export Format" and its place in HotKeys.ini. Which of them work
+// follows the format registry (workflow/ExportFormats.h): the others stay disabled.
+std::span<const char* const> ConvertGroup();
+
 // The hint a command shows in the status bar.
 std::string CommandHint(const TCommandDef& command);

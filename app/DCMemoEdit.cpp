@@ -7,7 +7,7 @@
 #include <QTextBlock>
 #include <unordered_map>
 
-#include "FindReplace.h"
+#include "FindDialog.h"
 #include "Graphics.h"
 #include "MemoEnvOptions.h"
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "PDFSetupDlg.h"
 #include "gtCstPDFEng.h"
 #include "gtCstPlnEng.h"
 #include "gtDocumentDlg.h"
+#include "gtPDFEngineDlg.h"
 #include "gtPlainSheetDlg.h"
 
 int ShowEngineSetupDialog(TgtCustomDocumentEngine& engine, TAppDialogs& dialogs, QWidget* parent) {
@@ -16,5 +16,5 @@ int ShowEngineSetupDialog(TgtCustomDocumentEngine& engine, TAppDialogs& dialogs,
     dialog = std::make_unique<TgtPlainSheetDlg>(engine, dialogs, parent);
   else
     dialog = std::make_unique<TgtDocumentDlg>(engine, dialogs, parent);
-  return dialog->exec() == QDialog::Accepted ? 1 : 2;
+  return dialog->exec() == QDialog::Accepted ? kSetupDialogOK : kSetupDialogCancelled;
 }

@@ -7,6 +7,9 @@ class QWidget;
 class TAppDialogs;
 class TgtCustomDocumentEngine;
 
-// Shows the dialog modally: 1 when it was closed with OK (the engine then holds the values
-// chosen), 2 when it was cancelled (the engine is unchanged).
+// What the engines' setup-dialog provider answers: the dialog's modal result.
+inline constexpr int kSetupDialogOK = 1;         // the engine holds the values chosen
+inline constexpr int kSetupDialogCancelled = 2;  // the engine is unchanged; no document begins
+
+// Shows the dialog modally and answers kSetupDialogOK or kSetupDialogCancelled.
 int ShowEngineSetupDialog(TgtCustomDocumentEngine& engine, TAppDialogs& dialogs, QWidget* parent);

@@ -30,9 +30,9 @@
 #include "DCMemoEdit.h"
 #include "EngineSetup.h"
 #include "Highlighting.h"
+#include "JzNavPanel.h"
 #include "KeyboardState.h"
 #include "MessageHook.h"
-#include "NavPanel.h"
 #include "TextUtils.h"
 #include "WindowStore.h"
 #include "public_unit.h"
@@ -269,8 +269,8 @@ void TMainForm::FormCreate() {
   if (ReadStartMinimized()) setWindowState(windowState() | Qt::WindowMinimized);
   const int lastTab = ReadLastTab();
   if (lastTab >= 0 && lastTab < cxPageControl->count()) cxPageControl->setCurrentIndex(lastTab);
-  // The global hot keys (Activation, Indent, Convert HotKey) are registered by the hot-key
-  // component, which this build does not have yet.
+  // The global hot keys (Activation, Indent, Convert HotKey) are not registered: the program
+  // has no hot-key component.
   ApplyLookAndFeel(ReadLookAndFeel());
 
   const QString firstArgument = arguments_.isEmpty() ? QString() : arguments_.front().trimmed();
@@ -287,7 +287,7 @@ void TMainForm::LoadIndentConfigurations() {
     const std::string name = Trim(line);
     if (name.empty()) continue;
     QAction* item = IndentConfigurationsMenu->addAction(QString::fromStdString(name));
-    // Indenting with a chosen configuration needs the formatter's command, not in this build.
+    // Disabled: indenting with a chosen configuration has no handler.
     item->setEnabled(false);
   }
   // A missing list leaves the menu empty; nothing else depends on it at start-up.
@@ -410,7 +410,7 @@ int TMainForm::ActivePageIndex() const { return cxPageControl->currentIndex(); }
 
 void TMainForm::cxPageControlChange() {
   setUpdatesEnabled(false);
-  const bool single = ActivePageIndex() == 0;
+  const bool single = ActivePageIndex() == kSingleFilePage;
   MultipleFilesMenu->menuAction()->setVisible(!single);
   SingleFileMenu->menuAction()->setVisible(single);
   EditMenu->menuAction()->setVisible(single);

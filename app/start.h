@@ -4,17 +4,19 @@
 // the destructor runs the shutdown (FormDestroy) before anything is torn down.
 //
 // Components keep the names the settings files and the rest of the program use; they are public
-// so that tests and the later parts of the program reach them the way the handlers do.
+// so that tests and other windows reach them the way the handlers do.
 #pragma once
 
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "AppDialogs.h"
+#include "ExportFormats.h"
 #include "LookAndFeel.h"
 #include "MessageHook.h"
 #include "RichEdit.h"
@@ -37,6 +39,10 @@ class TJzNavPanel;
 inline constexpr const char* kAppTitle = "Quillmark v1.0.0";
 inline constexpr const char* kHomePageAddress = "https://quillmark.dev/";
 inline constexpr const char* kSupportAddress = "mailto:support@quillmark.dev";
+
+// The pages of the main page control (ActivePageIndex, "Last Tab").
+inline constexpr int kSingleFilePage = 0;
+inline constexpr int kMultipleFilesPage = 1;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -77,8 +83,9 @@ class TMainForm : public QMainWindow {
 
   // ---- fields ----
   std::string CurrentFileName;
-  std::unique_ptr<TgtCustomDocumentEngine> PDFEngine, LotusEngine, QuattroProEngine, PNGEngine,
-      JPEGEngine, ExcelEngine, BMPEngine, SVGEngine;
+  // One document engine per page format, keyed by the format's name ("pdf"): made on first use
+  // and kept until the program ends (DocumentEngine).
+  std::map<std::string, std::unique_ptr<TgtCustomDocumentEngine>, std::less<>> Engines;
 
   // The command with this component name ("ConvertToPDF"); null when there is none.
   QAction* Command(const QString& name) const;
@@ -131,17 +138,11 @@ class TMainForm : public QMainWindow {
   void PreviewClick();
   void Tab_OutputChange();
 
-  // ---- document exports: the table row of each format, and its routine ----
-  struct TExportFormatRow {
-    const char* Command;  // "ConvertToPDF"
-    const char* Filter;
-    std::unique_ptr<TgtCustomDocumentEngine> TMainForm::*Engine;
-    // Creates the engine; null while the format has no engine in this build.
-    std::unique_ptr<TgtCustomDocumentEngine> (*Create)();
-  };
-  static const TExportFormatRow kExportFormats[8];
-  void ConvertToDocumentClick(const TExportFormatRow& format);
-  void ExportToDocument(const TExportFormatRow& format);
+  // ---- document exports: the Convert To command of every format a document engine writes ----
+  void ConvertToDocumentClick(const TExportFormat& format);
+  void ExportToDocument(const TExportFormat& format);
+  // The format's engine in Engines, made on first use with pixels as its measurement unit.
+  TgtCustomDocumentEngine& DocumentEngine(const TExportFormat& format);
 
  protected:
   bool event(QEvent* event) override;
@@ -168,6 +169,8 @@ class TMainForm : public QMainWindow {
   bool SaveInput();
   void ShowReadOnlyMessage();
   void ShowError(const QString& text);
+  // Runs a command's work: an error that escapes it ends that command only, with a message.
+  void RunGuarded(const std::function<void()>& work);
   // The editor that has the keyboard focus, or null.
   TDCMemoEdit* FocusedEditor() const;
   // Writes the input editor's text to a file: UTF-8, with the line ends the file was read with.
@@ -178,7 +181,7 @@ class TMainForm : public QMainWindow {
   TAppDialogs* dialogs_;
   QStringList arguments_;
   std::map<QString, QAction*> commands_;
-  std::set<QString> unavailable_;  // commands whose work is not in this build: kept disabled
+  std::set<QString> unavailable_;  // commands without a handler or a format: kept disabled
   TBarManagerStyle barManagerStyle_ = TBarManagerStyle::bmsOffice11;
   bool inputUsesCrLf_ = false;
   bool editGroupEnabled_ = true;

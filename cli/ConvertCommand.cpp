@@ -1,96 +1,259 @@
-// quillmark-cli convert: highlighted HTML, RTF or PDF of Java files, written as the desktop
-// program's batch run writes them (next to each source, HTML cleaned by the tidier, PDF laid out
-// into pages by the PDF engine).
+// quillmark-cli convert: highlighted documents of Java files in any registered format, written as
+// the desktop program's batch run writes them (next to each source, HTML cleaned by the tidier,
+// page formats laid out by their engines). The command runs in three steps: the arguments become
+// a TConvertOptions, each file is converted on its own, and the HTML written is tidied at the end.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
-#include "AppFolder.h"
 #include "Commands.h"
 #include "DocumentExport.h"
+#include "ExportFormats.h"
 #include "FileUtils.h"
 #include "Highlighting.h"
-#include "IniFiles.h"
 #include "OutputNames.h"
-#include "PdfOptions.h"
-#include "TextUtils.h"
 #include "Tidier.h"
 
 namespace {
 
-const char kConvertUsage[] =
-    "Usage: quillmark-cli convert [--to FORMAT] [-o OUTPUT] [--no-tidy] [--scheme FILE] FILE...\n"
-    "\n"
-    "Converts Java source files to highlighted documents.\n"
-    "\n"
-    "  --to FORMAT     html, rtf or pdf. Without it, the \"Default Export Format\" of\n"
-    "                  data/Options.ini decides, as the desktop program's Convert does.\n"
-    "  -o OUTPUT       the output file (only with one FILE). Otherwise each output is\n"
-    "                  written next to its source: Foo.java becomes Foo.html, Foo.rtf or\n"
-    "                  Foo.pdf. A PDF output gets the extension .pdf in any case.\n"
-    "  --no-tidy       leave the HTML as the exporter writes it (no tidier pass)\n"
-    "  --scheme FILE   highlight with this scheme instead of data/java.sch\n"
-    "  -h, --help      show this help\n"
-    "\n"
-    "PDF pages hold the text from (25, 25) to the \"PDF Page Width\" and \"PDF Page\n"
-    "Height\" of data/Options.ini (750 and 800 pixels by default).\n"
-    "\n"
-    "A source file is never overwritten. Files that cannot be converted are reported,\n"
-    "the others are still converted, and the exit code is 1.\n";
-
-enum class Kind { Html, Rtf, Pdf };
-
-struct Format {
-  const char* name;
-  const char* extension;
-  Kind kind;
+struct TConvertOptions {
+  bool Help = false;
+  const TExportFormat* Format = nullptr;
+  std::string Output;  // -o: the one output file; empty: next to each source
+  std::string Scheme;  // --scheme, or data/java.sch
+  bool Tidy = true;
+  // The format's own options, prepared; null when it has none.
+  std::unique_ptr<TFormatCliOptions> FormatOptions;
+  std::vector<std::string> Files;
 };
 
-constexpr Format kFormats[] = {
-    {"html", ".html", Kind::Html},
-    {"rtf", ".rtf", Kind::Rtf},
-    {"pdf", ".pdf", Kind::Pdf},
-};
-
-// The name the PDF engine writes for a chosen name: its extension replaced by ".pdf".
-std::string PdfTargetName(const std::string& chosen) {
-  const std::filesystem::path p(chosen);
-  return p.has_extension() ? std::filesystem::path(p).replace_extension(".pdf").string()
-                           : chosen + ".pdf";
+// "a", "a or b", "a, b or c".
+std::string ListWords(const std::vector<std::string>& words) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+  return text;
 }
 
-// The format the desktop program's Convert command would pick.
-std::string DefaultFormatName() {
-  const std::string ini = DataFolder() + "Options.ini";
-  if (!std::filesystem::exists(ini)) return "html";
-  TIniFile options(ini);
-  if (!options.SectionExists("General")) return "html";
-  switch (options.ReadInteger("General", "Default Export Format", 0)) {
-    case 1: return "pdf";
-    case 2: return "rtf";
-    case 3: return "lotus";
-    case 4: return "bmp";
-    case 5: return "png";
-    case 6: return "jpg";
-    case 7: return "svg";
-    case 8: return "quattropro";
-    case 9: return "excel";
-    default: return "html";
+// An option of the help and its text, the text broken at blanks into lines of at most 80
+// characters that start in column 18.
+std::string OptionHelp(const std::string& option, const std::string& text) {
+  constexpr std::size_t kIndent = 18, kWidth = 80;
+  std::string out, line = "  " + option;
+  line.resize(kIndent, ' ');
+  bool lineEmpty = true;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!lineEmpty && line.size() + 1 + word.size() > kWidth) {
+      out += line + "\n";
+      line = std::string(kIndent, ' ');
+      lineEmpty = true;
+    }
+    line += (lineEmpty ? "" : " ") + word;
+    lineEmpty = false;
+    start = end + 1;
+  }
+  return out + line + "\n";
+}
+
+std::string ConvertUsage() {
+  std::vector<std::string> names, outputs;
+  for (const TExportFormat& f : ExportFormats()) {
+    names.push_back(f.Name);
+    outputs.push_back(std::string("Foo") + f.Extension);
+  }
+  const std::string formatHelp =
+      ListWords(names) +
+      ". Without it, the \"Default Export Format\" of data/Options.ini decides, as the desktop "
+      "program's Convert does.";
+  const std::string outputHelp =
+      "the output file (only with one FILE). Otherwise each output is written next to its "
+      "source: Foo.java becomes " +
+      ListWords(outputs) + ". Page formats replace OUTPUT's extension with their own.";
+  return "Usage: quillmark-cli convert [--to FORMAT] [-o OUTPUT] [--no-tidy] [--scheme FILE] "
+         "FILE...\n"
+         "\n"
+         "Converts Java source files to highlighted documents.\n"
+         "\n" +
+         OptionHelp("--to FORMAT", formatHelp) + OptionHelp("-o OUTPUT", outputHelp) +
+         "  --no-tidy       leave the HTML as the exporter writes it (no tidier pass)\n"
+         "  --scheme FILE   highlight with this scheme instead of data/java.sch\n"
+         "  -h, --help      show this help\n"
+         "\n"
+         "Pages hold the text from (25, 25) to the \"PDF Page Width\" and \"PDF Page Height\"\n"
+         "of data/Options.ini (750 and 800 pixels by default).\n"
+         "\n"
+         "A source file is never overwritten. Files that cannot be converted are reported,\n"
+         "the others are still converted, and the exit code is 1.\n";
+}
+
+void PrintConvertHelp() {
+  std::fputs(ConvertUsage().c_str(), stdout);
+  std::vector<const TFormatCliHook*> shown;
+  for (const TExportFormat& f : ExportFormats()) {
+    if (!f.Cli || std::find(shown.begin(), shown.end(), f.Cli) != shown.end()) continue;
+    shown.push_back(f.Cli);
+    std::fputs("\n", stdout);
+    std::fputs(f.Cli->Help, stdout);
+  }
+}
+
+// The format's own option of that name; null when it has none.
+const TCliOption* FindOption(const TExportFormat& format, const std::string& name) {
+  if (format.Cli)
+    for (const TCliOption& o : format.Cli->Options)
+      if (name == o.Name) return &o;
+  return nullptr;
+}
+
+// The option of that name of whichever format has it; null when none has.
+const TCliOption* FindFormatOption(const std::string& name) {
+  for (const TExportFormat& f : ExportFormats())
+    if (const TCliOption* o = FindOption(f, name)) return o;
+  return nullptr;
+}
+
+// "--to pdf", or "--to bmp, --to png or --to jpeg": the formats an option belongs to.
+std::string FormatsWithOption(const std::string& name) {
+  std::vector<std::string> with;
+  for (const TExportFormat& f : ExportFormats())
+    if (FindOption(f, name)) with.push_back(std::string("--to ") + f.Name);
+  return ListWords(with);
+}
+
+// The format for --to, or the desktop program's Convert choice without it. Throws
+// std::invalid_argument for a format this program cannot write.
+const TExportFormat& ChooseFormat(const std::string& to) {
+  const TExportFormat* format = nullptr;
+  std::string asked;
+  if (to.empty()) {
+    const int value = DefaultExportFormatForConvert();
+    format = FindExportFormatByDefault(value);
+    asked = "\"Default Export Format\" " + std::to_string(value) + " of data/Options.ini";
+  } else {
+    format = FindExportFormat(to);
+    asked = "'" + to + "'";
+  }
+  if (!format)
+    throw std::invalid_argument("cannot convert to " + asked +
+                                " (available: " + ExportFormatNames() + ")");
+  return *format;
+}
+
+// Step 1. Throws std::invalid_argument for a command line that cannot run as given (exit code
+// 2), std::runtime_error when something it names cannot be read (exit code 1).
+TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
+  TConvertOptions o;
+  std::string to;
+  std::vector<std::pair<std::string, std::string>> formatArgs;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "-h" || a == "--help") {
+      o.Help = true;
+      return o;
+    } else if (a == "--to") {
+      to = value();
+    } else if (a == "-o" || a == "--output") {
+      o.Output = value();
+    } else if (a == "--scheme") {
+      o.Scheme = value();
+    } else if (a == "--no-tidy") {
+      o.Tidy = false;
+    } else if (a == "--") {
+      o.Files.insert(o.Files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+      break;
+    } else if (const TCliOption* option = FindFormatOption(a)) {
+      formatArgs.emplace_back(a, option->TakesValue ? value() : std::string());
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw std::invalid_argument("unknown option '" + a + "' for convert (try convert --help)");
+    } else {
+      o.Files.push_back(a);
+    }
+  }
+  if (o.Files.empty())
+    throw std::invalid_argument("convert needs at least one file (try convert --help)");
+  if (!o.Output.empty() && o.Files.size() != 1)
+    throw std::invalid_argument(
+        "-o takes one input file; without it outputs go next to their sources");
+  o.Format = &ChooseFormat(to);
+  for (const auto& [name, v] : formatArgs)
+    if (!FindOption(*o.Format, name))
+      throw std::invalid_argument(name + " needs " + FormatsWithOption(name));
+  if (o.Format->Cli) {
+    o.FormatOptions = o.Format->Cli->Create();
+    for (const auto& [name, v] : formatArgs) o.FormatOptions->Set(name, v);
+    o.FormatOptions->Prepare();
+  }
+  if (o.Scheme.empty()) o.Scheme = JavaSchemeFile();
+  return o;
+}
+
+// Reports why the scheme cannot be used; false then.
+bool LoadConvertScheme(TSyntaxParser& parser, const std::string& scheme) {
+  try {
+    ReadFileBytes(scheme);
+    LoadScheme(parser, scheme);
+    return true;
+  } catch (const EFileError& e) {
+    ReportError(std::string(e.what()));
+  } catch (const std::exception& e) {
+    ReportError(scheme + ": cannot read syntax scheme: " + e.what());
+  }
+  return false;
+}
+
+// Step 2: one source file, its outputs added to `written`. Reports why it failed; false then.
+bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
+                 const TDocumentExportOptions& pageOptions, const std::string& source,
+                 std::vector<std::string>& written) {
+  const TExportFormat& format = *o.Format;
+  const std::string chosen =
+      o.Output.empty() ? BatchOutputName(source, format.Extension) : o.Output;
+  try {
+    ReadFileBytes(source);  // the reason a source cannot be read, before anything is written
+    // A new engine for every file: nothing of one document carries over to the next.
+    std::unique_ptr<TgtCustomDocumentEngine> engine;
+    std::string target = chosen;
+    if (format.CreateEngine) {
+      engine = MakeEngine(format);
+      if (o.FormatOptions) o.FormatOptions->Apply(*engine);
+      engine->SetFileName(chosen);
+      target = engine->OutputName();
+    }
+    if (SameFile(source, target)) {
+      ReportError(source + ": the output would overwrite the source; name another with -o");
+      return false;
+    }
+    const auto made = ExportSource(format, parser, source, chosen, engine.get(), pageOptions);
+    written.insert(written.end(), made.begin(), made.end());
+    return true;
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+    return false;
   }
 }
 
 // A scratch folder of this run for the tidier's report, removed on exit.
-class ScratchFolder {
+class TRunFolder {
  public:
-  ScratchFolder() {
+  TRunFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quillmark-XXXXXX").string();
     if (::mkdtemp(pattern.data())) path_ = pattern;
   }
-  ~ScratchFolder() {
+  ~TRunFolder() {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
   }
@@ -100,85 +263,25 @@ class ScratchFolder {
   std::string path_;
 };
 
+// Step 3: the HTML written, tidied in one run with a report file of this run's own, so that runs
+// at the same time do not see each other's report.
+void TidyWritten(const std::vector<std::string>& written) {
+  TRunFolder folder;
+  bool tidied = false;
+  try {
+    tidied = !folder.Path().empty() && TidyFiles(written, folder.Path() + "/err.txt");
+  } catch (const ETidyPath& e) {
+    ReportError(std::string(e.what()));
+  }
+  if (!tidied) ReportError("warning: the HTML tidier did not run; the HTML is left untidied");
+}
+
 }  // namespace
 
 int RunConvertCommand(const std::vector<std::string>& args) {
-  std::string to;
-  std::string output;
-  std::string scheme;
-  bool tidy = true;
-  TPdfCliOptions pdfOptions;
-  bool pdfOptionGiven = false;
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](const char* option) -> const std::string* {
-      if (i + 1 >= args.size()) {
-        ReportError(std::string(option) + " needs a value");
-        return nullptr;
-      }
-      return &args[++i];
-    };
-    if (a == "-h" || a == "--help") {
-      std::fputs(kConvertUsage, stdout);
-      std::fputs("\n", stdout);
-      std::fputs(kPdfOptionsHelp, stdout);
-      return 0;
-    } else if (a == "--to") {
-      const std::string* v = value("--to");
-      if (!v) return 2;
-      to = LowerCase(*v);
-    } else if (a == "-o" || a == "--output") {
-      const std::string* v = value("-o");
-      if (!v) return 2;
-      output = *v;
-    } else if (a == "--scheme") {
-      const std::string* v = value("--scheme");
-      if (!v) return 2;
-      scheme = *v;
-    } else if (a == "--no-tidy") {
-      tidy = false;
-    } else if (a == "--") {
-      files.insert(files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
-      break;
-    } else if (a.size() > 1 && a[0] == '-') {
-      try {
-        if (TakePdfOption(args, i, pdfOptions)) {
-          pdfOptionGiven = true;
-          continue;
-        }
-      } catch (const std::invalid_argument& e) {
-        ReportError(e.what());
-        return 2;
-      }
-      ReportError("unknown option '" + a + "' for convert (try convert --help)");
-      return 2;
-    } else {
-      files.push_back(a);
-    }
-  }
-  if (files.empty()) {
-    ReportError("convert needs at least one file (try convert --help)");
-    return 2;
-  }
-  if (!output.empty() && files.size() != 1) {
-    ReportError("-o takes one input file; without it outputs go next to their sources");
-    return 2;
-  }
-  if (to.empty()) to = DefaultFormatName();
-  const Format* format = nullptr;
-  for (const auto& f : kFormats)
-    if (to == f.name) format = &f;
-  if (!format) {
-    ReportError("cannot convert to '" + to + "' yet (available: html, rtf, pdf)");
-    return 2;
-  }
-  if (pdfOptionGiven && format->kind != Kind::Pdf) {
-    ReportError("PDF options need --to pdf");
-    return 2;
-  }
+  TConvertOptions options;
   try {
-    PreparePdfOptions(pdfOptions);
+    options = ParseConvertArguments(args);
   } catch (const std::invalid_argument& e) {
     ReportError(e.what());
     return 2;
@@ -186,64 +289,23 @@ int RunConvertCommand(const std::vector<std::string>& args) {
     ReportError(e.what());
     return 1;
   }
-  const TDocumentExportOptions pageOptions = ReadDocumentExportOptions();
-
-  TSyntaxParser parser;
-  if (scheme.empty()) scheme = JavaSchemeFile();
-  try {
-    ReadFileBytes(scheme);
-    LoadScheme(parser, scheme);
-  } catch (const EFileError& e) {
-    ReportError(std::string(e.what()));
-    return 1;
-  } catch (const std::exception& e) {
-    ReportError(scheme + ": cannot read syntax scheme: " + e.what());
-    return 1;
+  if (options.Help) {
+    PrintConvertHelp();
+    return 0;
   }
+  TSyntaxParser parser;
+  if (!LoadConvertScheme(parser, options.Scheme)) return 1;
+  TDocumentExportOptions pageOptions = ReadDocumentExportOptions();
+  // A script never waits on a dialog or a viewer.
+  pageOptions.ShowSetupDialog = false;
+  pageOptions.OpenAfterExport = false;
 
   bool failed = false;
   std::vector<std::string> written;
-  for (const auto& source : files) {
-    const std::string chosen = output.empty() ? BatchOutputName(source, format->extension) : output;
-    const std::string target = format->kind == Kind::Pdf ? PdfTargetName(chosen) : chosen;
-    try {
-      ReadFileBytes(source);  // the reason a source cannot be read, before anything is written
-      if (SameFile(source, target)) {
-        ReportError(source + ": the output would overwrite the source; name another with -o");
-        failed = true;
-        continue;
-      }
-      if (format->kind == Kind::Pdf) {
-        TgtPDFEngine engine;
-        engine.SetMeasurementUnit(TgtUnitType::muPixels);
-        ApplyPdfOptions(pdfOptions, engine);
-        TDocumentExportOptions o = pageOptions;
-        // A script never waits on a dialog or a viewer.
-        o.ShowSetupDialog = false;
-        o.OpenAfterExport = false;
-        const auto made = ExportSourceToEngine(parser, source, engine, target, o);
-        written.insert(written.end(), made.begin(), made.end());
-        continue;
-      }
-      ExportSourceFile(parser, source, target,
-                       format->kind == Kind::Html ? TExportFormat::Html : TExportFormat::Rtf);
-      written.push_back(target);
-    } catch (const std::exception& e) {
-      ReportError(e.what());
-      failed = true;
-    }
-  }
-
-  if (tidy && format->kind == Kind::Html && !written.empty()) {
-    ScratchFolder scratch;
-    bool tidied = false;
-    try {
-      tidied = !scratch.Path().empty() && TidyFiles(written, scratch.Path() + "/err.txt");
-    } catch (const ETidyPath& e) {
-      ReportError(std::string(e.what()));
-    }
-    if (!tidied) ReportError("warning: the HTML tidier did not run; the HTML is left untidied");
-  }
+  for (const auto& source : options.Files)
+    if (!ConvertFile(options, parser, pageOptions, source, written)) failed = true;
+  if (options.Tidy && options.Format->Exporter == TExporterKind::Html && !written.empty())
+    TidyWritten(written);
   for (const auto& w : written) std::printf("%s\n", w.c_str());
   return failed ? 1 : 0;
 }

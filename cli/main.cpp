@@ -7,25 +7,30 @@
 #include <vector>
 
 #include "Commands.h"
+#include "ExportFormats.h"
 
 namespace {
 
-const char kUsage[] =
-    "Usage: quillmark-cli COMMAND [OPTIONS] FILE...\n"
-    "\n"
-    "Commands:\n"
-    "  convert [--to html|rtf|pdf] [-o OUTPUT] [--no-tidy] [--scheme FILE] FILE...\n"
-    "                                convert Java files to highlighted HTML (tidied), RTF\n"
-    "                                or PDF,\n"
-    "                                each output next to its source (see convert --help)\n"
-    "  tokens [--scheme FILE] FILE   print how the highlighter classifies FILE, line by line:\n"
-    "                                each run of characters with its style index and name,\n"
-    "                                and the line state at the end of the line\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help                    show this help\n"
-    "\n"
-    "Schemes and settings are read from the data/ folder beside the program.\n";
+std::string Usage() {
+  return "Usage: quillmark-cli COMMAND [OPTIONS] FILE...\n"
+         "\n"
+         "Commands:\n"
+         "  convert [--to " +
+         ExportFormatNames("|") +
+         "] [-o OUTPUT] [--no-tidy]\n"
+         "          [--scheme FILE] FILE...\n"
+         "                                convert Java files to highlighted documents, each\n"
+         "                                output next to its source (see convert --help)\n"
+         "  tokens [--scheme FILE] FILE   print how the highlighter classifies FILE, line by "
+         "line:\n"
+         "                                each run of characters with its style index and name,\n"
+         "                                and the line state at the end of the line\n"
+         "\n"
+         "Options:\n"
+         "  -h, --help                    show this help\n"
+         "\n"
+         "Schemes and settings are read from the data/ folder beside the program.\n";
+}
 
 }  // namespace
 
@@ -42,13 +47,13 @@ int main(int argc, char** argv) {
   mallopt(M_TOP_PAD, 64 << 20);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
-    std::fputs(kUsage, stderr);
+    std::fputs(Usage().c_str(), stderr);
     return 2;
   }
   const std::string command = args.front();
   args.erase(args.begin());
   if (command == "-h" || command == "--help" || command == "help") {
-    std::fputs(kUsage, stdout);
+    std::fputs(Usage().c_str(), stdout);
     return 0;
   }
   if (command == "tokens") return RunTokensCommand(args);

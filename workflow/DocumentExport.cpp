@@ -5,7 +5,6 @@
 
 #include "AppFolder.h"
 #include "IniFiles.h"
-#include "RichEdit.h"
 #include "dcMemo.h"
 
 TDocumentExportOptions ReadDocumentExportOptions() {
@@ -30,6 +29,27 @@ void AbortDocument(TgtCustomDocumentEngine& engine) noexcept {
   engine.AbortRequested = false;
 }
 
+std::vector<std::string> RenderDocument(TRichEdit& control, TgtCustomDocumentEngine& engine,
+                                        const std::string& fileName,
+                                        const TDocumentExportOptions& options) {
+  engine.Preferences.ShowSetupDialog = options.ShowSetupDialog;
+  engine.Preferences.OpenAfterCreate = options.OpenAfterExport;
+  engine.SetFileName(fileName);
+  try {
+    engine.BeginDoc();
+    // BeginDoc leaves the document closed only when the setup dialog was cancelled.
+    if (!engine.DocumentOpen()) return {};
+    engine.RenderRichText(control, 0, kExportTextLeft, kExportTextTop, options.PageWidth,
+                          options.PageHeight, -1, clWhite);
+    engine.EndDoc();
+  } catch (...) {
+    // A document left open would make the engine refuse every later one.
+    AbortDocument(engine);
+    throw;
+  }
+  return engine.LastOutputFiles();
+}
+
 std::vector<std::string> ExportSourceToEngine(TSyntaxParser& parser, const std::string& source,
                                               TgtCustomDocumentEngine& engine,
                                               const std::string& fileName,
@@ -41,19 +61,5 @@ std::vector<std::string> ExportSourceToEngine(TSyntaxParser& parser, const std::
   memo.SetParser(&parser);
   TRichEdit control;
   control.LoadFromBytes(memo.ExportRtf());
-
-  engine.Preferences.ShowSetupDialog = options.ShowSetupDialog;
-  engine.Preferences.OpenAfterCreate = options.OpenAfterExport;
-  engine.SetFileName(fileName);
-  try {
-    engine.BeginDoc();
-    if (engine.Status() != 1) return {};  // cancelled in the setup dialog
-    engine.RenderRichText(control, 0, kExportTextLeft, kExportTextTop, options.PageWidth,
-                          options.PageHeight, -1, clWhite);
-    engine.EndDoc();
-  } catch (...) {
-    AbortDocument(engine);
-    throw;
-  }
-  return engine.LastOutputFiles();
+  return RenderDocument(control, engine, fileName, options);
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "RichEdit.h"
 #include "dcSyntax.h"
 #include "gtCstDocEng.h"
 
@@ -26,11 +28,17 @@ constexpr double kExportTextTop = 25;
 // leaves the engine ready for the next document. Nothing happens when no document is open.
 void AbortDocument(TgtCustomDocumentEngine& engine) noexcept;
 
-// Highlights a source file and renders it into the engine as one document named `fileName`
-// (the engine replaces its extension): BeginDoc, the rich text from (25, 25) to the options'
-// width and height, EndDoc. Sets the engine's preferences from the options. The engine's
-// measurement unit must be pixels. Returns the files the engine wrote; on any error the files
-// it had begun are removed and the error is rethrown.
+// Renders the control's whole text into the engine as one document named `fileName` (the
+// engine replaces its extension): the engine's preferences from the options, BeginDoc, the rich
+// text from (25, 25) to the options' width and height on a white page, EndDoc. The engine's
+// measurement unit must be pixels. Returns the files the engine wrote, none when its setup dialog
+// was cancelled; on any error the files it had begun are removed and the error is rethrown.
+std::vector<std::string> RenderDocument(TRichEdit& control, TgtCustomDocumentEngine& engine,
+                                        const std::string& fileName,
+                                        const TDocumentExportOptions& options);
+
+// Highlights a source file, exports it as RTF into a rich-text control of its own and renders
+// that as RenderDocument does.
 std::vector<std::string> ExportSourceToEngine(TSyntaxParser& parser, const std::string& source,
                                               TgtCustomDocumentEngine& engine,
                                               const std::string& fileName,

@@ -12,9 +12,10 @@ namespace {
 // The program is the first token, where quotes only toggle: a quote inside it cannot be written.
 std::string QuotedProgram(const std::string& path) {
   if (path.find('"') != std::string::npos)
-    throw std::invalid_argument("the formatter cannot be started from a folder whose name holds "
-                                "a double quote: " +
-                                path);
+    throw std::invalid_argument(
+        "the formatter cannot be started from a folder whose name holds "
+        "a double quote: " +
+        path);
   return '"' + path + '"';
 }
 
@@ -69,8 +70,8 @@ std::string FormatterFileListCommandLine(const std::string& options,
 
 TFormatterOutcome RunFormatter(const std::string& commandLine,
                                const std::function<void(int)>& setProgress, int pollLimit) {
-  const TCaptureResult run = RunCapturedPolling(
-      commandLine, setProgress, pollLimit < 0 ? kRunnerPollLimit : pollLimit, true);
+  const TCaptureResult run = RunCapturedPolling(commandLine, setProgress,
+                                                pollLimit < 0 ? kRunnerPollLimit : pollLimit, true);
   TFormatterOutcome outcome;
   const std::string said = OneLine(run.Output);
   if (!run.Started)
@@ -78,9 +79,9 @@ TFormatterOutcome RunFormatter(const std::string& commandLine,
   else if (!run.Ended)
     outcome.Message = "The formatter did not finish in time; the files may be partly indented.";
   else if (run.ExitCode != 0)
-    outcome.Message = said.empty() ? "The formatter failed with exit code " +
-                                         std::to_string(run.ExitCode) + "."
-                                   : "The formatter failed: " + said;
+    outcome.Message =
+        said.empty() ? "The formatter failed with exit code " + std::to_string(run.ExitCode) + "."
+                     : "The formatter failed: " + said;
   else
     outcome.Ok = true;
   return outcome;

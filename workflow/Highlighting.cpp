@@ -20,13 +20,13 @@ void LoadScheme(TSyntaxParser& parser, const std::string& schemeFile) {
 }
 
 void ExportSourceFile(TSyntaxParser& parser, const std::string& source, const std::string& output,
-                      TExportFormat format) {
+                      TExporterKind exporter) {
   TDCMemo memo;
   memo.LoadFromFile(source);
   const auto slash = source.rfind('/');
   memo.DocumentName = slash == std::string::npos ? source : source.substr(slash + 1);
   memo.SetParser(&parser);
-  if (format == TExportFormat::Html)
+  if (exporter == TExporterKind::Html)
     memo.SaveToHtmlFile(output);
   else
     memo.SaveToRtfFile(output);

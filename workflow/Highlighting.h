@@ -15,10 +15,11 @@ std::string HtmlSchemeFile();
 // fonts resolved once. Throws on a missing or malformed scheme (the parser keeps its old one).
 void LoadScheme(TSyntaxParser& parser, const std::string& schemeFile);
 
-enum class TExportFormat { Html, Rtf };
+// The two exporters of highlighted code.
+enum class TExporterKind { Html, Rtf };
 
 // Reads a source file (UTF-8, or Windows-1252 when it is not valid UTF-8), highlights it with the
 // parser and writes the export to `output`, whole or not at all. Throws EFileError naming the
 // file that could not be read or written.
 void ExportSourceFile(TSyntaxParser& parser, const std::string& source, const std::string& output,
-                      TExportFormat format);
+                      TExporterKind exporter);

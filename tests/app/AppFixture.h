@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -20,6 +19,7 @@
 #include "AppDialogs.h"
 #include "FileUtils.h"
 #include "IniFiles.h"
+#include "ScratchFolder.h"
 #include "start.h"
 
 class TScriptedDialogs : public TAppDialogs {
@@ -72,13 +72,11 @@ class TScratchApp {
   TScratchApp() {
     namespace fs = std::filesystem;
     fs::copy(fs::path(QUILLMARK_SOURCE_DIR) / "data", Path("data"), fs::copy_options::recursive);
-    ::setenv("QUILLMARK_APP_FOLDER", folder_.path().toLocal8Bit().constData(), 1);
+    ::setenv("QUILLMARK_APP_FOLDER", folder_.Path().c_str(), 1);
   }
   ~TScratchApp() { ::unsetenv("QUILLMARK_APP_FOLDER"); }
 
-  std::string Path(const std::string& relative) const {
-    return folder_.path().toStdString() + "/" + relative;
-  }
+  std::string Path(const std::string& relative) const { return folder_.File(relative); }
   QString QPath(const std::string& relative) const {
     return QString::fromStdString(Path(relative));
   }
@@ -96,7 +94,7 @@ class TScratchApp {
   }
 
  private:
-  QTemporaryDir folder_;
+  TScratchFolder folder_;
 };
 
 // Runs a command as a user would: through its action.

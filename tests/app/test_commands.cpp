@@ -19,8 +19,8 @@
 #include "AppFixture.h"
 #include "DCMemoEdit.h"
 #include "EditorOptionsDlg.h"
+#include "JzNavPanel.h"
 #include "MemoEnvOptions.h"
-#include "NavPanel.h"
 #include "TestClasses.h"
 
 class TestCommands : public QObject {

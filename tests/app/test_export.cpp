@@ -23,9 +23,9 @@ class TestExport : public QObject {
     QVERIFY(!app.Exists("data/Printer/print.rtf"));
     QCOMPARE(w->RichEdit.TextLength(), 1);  // cleared: only the final paragraph mark
     // Defaults without Options.ini: no setup dialog, the file is not opened.
-    QVERIFY(!w->PDFEngine->Preferences.ShowSetupDialog);
-    QVERIFY(!w->PDFEngine->Preferences.OpenAfterCreate);
-    QCOMPARE(w->PDFEngine->MeasurementUnit(), TgtUnitType::muPixels);
+    QVERIFY(!w->Engines.at("pdf")->Preferences.ShowSetupDialog);
+    QVERIFY(!w->Engines.at("pdf")->Preferences.OpenAfterCreate);
+    QCOMPARE(w->Engines.at("pdf")->MeasurementUnit(), TgtUnitType::muPixels);
   }
 
   void oneEngineForTheRun() {
@@ -34,20 +34,20 @@ class TestExport : public QObject {
     w->DCMemo->setPlainText(kJavaSource);
     app.Dialogs.FileAnswers = {app.QPath("First"), app.QPath("Second")};
     Run(*w, "ConvertToPDF");
-    TgtCustomDocumentEngine* first = w->PDFEngine.get();
+    TgtCustomDocumentEngine* first = w->Engines.at("pdf").get();
     // A setting changed between two exports reaches the second one.
     app.Ini("data/Options.ini").WriteBool("General", "Open After Export", true);
     app.Ini("data/Options.ini").WriteBool("General", "Show Setup Dialog", true);
     bool openAfterCreate = false;
-    w->PDFEngine->OnBeforeBeginDoc = [&](TgtCustomDocumentEngine& e) {
+    w->Engines.at("pdf")->OnBeforeBeginDoc = [&](TgtCustomDocumentEngine& e) {
       openAfterCreate = e.Preferences.OpenAfterCreate;
       e.Preferences.OpenAfterCreate = false;  // the test opens nothing on the desktop
     };
     AnswerNextDialog([](QDialog&) {}, true);  // the setup dialog
     Run(*w, "ConvertToPDF");
-    QCOMPARE(w->PDFEngine.get(), first);
+    QCOMPARE(w->Engines.at("pdf").get(), first);
     QVERIFY(openAfterCreate);
-    QVERIFY(w->PDFEngine->Preferences.ShowSetupDialog);
+    QVERIFY(w->Engines.at("pdf")->Preferences.ShowSetupDialog);
     QVERIFY(app.Exists("First.pdf") && app.Exists("Second.pdf"));
   }
 
@@ -87,7 +87,7 @@ class TestExport : public QObject {
     Run(*w, "ConvertToPDF");  // the dialog is cancelled
     QCOMPARE(app.Dialogs.Filters.size(), std::size_t(1));
     QVERIFY(!app.Exists("data/Printer/print.rtf"));
-    QVERIFY(!w->PDFEngine);
+    QVERIFY(!w->Engines.contains("pdf"));
   }
 
   void engineErrorEndsTheCommandWithAMessage() {
@@ -102,33 +102,6 @@ class TestExport : public QObject {
     Run(*w, "ConvertToPDF");
     QVERIFY(app.Exists("Report.pdf"));
     QVERIFY(!app.Exists("data/Printer/print.rtf"));
-  }
-
-  void formatsWithoutAnEngineAreDisabled() {
-    TScratchApp app;
-    auto w = app.NewWindow();
-    for (const char* name : {"ConvertToLotus", "ConvertToBitmap", "ConvertToPNG", "ConvertToJPG",
-                             "ConvertToSVG", "ConvertToQuattroPro", "ConvertToExcel"})
-      QVERIFY2(!w->Command(name)->isEnabled(), name);
-    for (const char* name : {"ConvertToHTML", "ConvertToPDF", "ConvertToRTF", "ExportSingleFile"})
-      QVERIFY2(w->Command(name)->isEnabled(), name);
-    // Convert in such a format says so instead of doing something else.
-    app.Ini("data/Options.ini").WriteInteger("General", "Default Export Format", 3);
-    w->DCMemo->setPlainText(kJavaSource);
-    Run(*w, "ExportSingleFile");
-    QCOMPARE(app.Dialogs.Messages.size(), std::size_t(1));
-    QVERIFY(app.Dialogs.Messages.front().Text.startsWith("Convert To Lotus is not available"));
-    QVERIFY(app.Dialogs.Filters.empty());
-  }
-
-  void defaultExportFormatOneExportsPdf() {
-    TScratchApp app;
-    app.Ini("data/Options.ini").WriteInteger("General", "Default Export Format", 1);
-    auto w = app.NewWindow();
-    w->DCMemo->setPlainText(kJavaSource);
-    app.Dialogs.FileAnswers = {app.QPath("ByDefault")};
-    Run(*w, "ExportSingleFile");
-    QVERIFY(app.Exists("ByDefault.pdf"));
   }
 };
 

@@ -13,9 +13,9 @@
 #include "Bitmap.h"
 #include "DCMemoEdit.h"
 #include "EngineSetup.h"
-#include "PDFSetupDlg.h"
 #include "TestClasses.h"
 #include "gtPDFEng.h"
+#include "gtPDFEngineDlg.h"
 #include "gtPlainSheetDlg.h"
 
 namespace {
@@ -432,8 +432,8 @@ class TestSetupDialog : public QObject {
     AnswerNextDialog([](QDialog&) {}, false);
     Run(*w, "ConvertToPDF");
     QVERIFY(!app.Exists("Cancelled.pdf"));
-    QCOMPARE(w->PDFEngine->Status(), 3);
-    QVERIFY(!w->PDFEngine->DocumentOpen());
+    QCOMPARE(w->Engines.at("pdf")->Status(), 3);
+    QVERIFY(!w->Engines.at("pdf")->DocumentOpen());
     // Not an error: no message, and the intermediate RTF is cleared away as after an export.
     QVERIFY(app.Dialogs.Messages.empty());
     QVERIFY(!app.Exists("data/Printer/print.rtf"));

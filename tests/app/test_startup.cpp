@@ -7,8 +7,8 @@
 #include <QToolBar>
 
 #include "AppFixture.h"
+#include "JzNavPanel.h"
 #include "LookAndFeel.h"
-#include "NavPanel.h"
 #include "TestClasses.h"
 
 Q_DECLARE_METATYPE(TBarManagerStyle)

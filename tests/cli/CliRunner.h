@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "AppFolder.h"
+#include "ScratchFolder.h"
 
 extern char** environ;
 
@@ -72,33 +72,10 @@ inline std::string CliPath() { return AppFolder() + "quillmark-cli"; }
 inline const std::filesystem::path kFixture =
     std::filesystem::path(QUILLMARK_SOURCE_DIR) / "tests/fixtures/java/LedgerService.java";
 
-// Whether an outside program is on the PATH.
-inline bool Have(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 inline Result RunCli(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
   std::vector<std::string> argv = {CliPath()};
   argv.insert(argv.end(), args.begin(), args.end());
   return Process(argv, scratch).Wait();
 }
-
-// A fresh folder under the system's temporary folder, removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qm-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace cli_test

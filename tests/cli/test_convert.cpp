@@ -3,139 +3,162 @@
 #include <sys/stat.h>
 
 #include "CliRunner.h"
+#include "ExportFormats.h"
+#include "FileUtils.h"
 #include "Highlighting.h"
 #include "dcMemo.h"
 
 using namespace cli_test;
 namespace fs = std::filesystem;
 
-namespace {
-
-void WriteText(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
-
-}  // namespace
-
 TEST(ConvertCli, OutputsGoNextToTheirSourcesWithTheBatchNames) {
-  TempDir dir;
-  WriteText(dir / "Util.java.java", "class Util {}\n");
-  WriteText(dir / "A.JAVA", "class A {}\n");
-  auto r = RunCli({"convert", "--to", "html", "--no-tidy", (dir / "Util.java.java").string()},
-                  dir.Path());
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(fs::exists(dir / "Util.html.java"));
-  r = RunCli({"convert", "--to", "rtf", (dir / "A.JAVA").string()}, dir.Path());
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(fs::exists(dir / "A.rtf"));
-  EXPECT_EQ(r.out, (dir / "A.rtf").string() + "\n");
+  TScratchFolder dir;
+  const struct {
+    const char* source;
+    const char* format;
+    const char* output;  // only the first occurrence of the extension is replaced
+  } cases[] = {
+      {"Util.java.java", "html", "Util.html.java"},
+      {"A.JAVA", "rtf", "A.rtf"},
+      {"B.Java", "pdf", "B.pdf"},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(dir.File(c.source), "class Util {}\n");
+    const auto r =
+        RunCli({"convert", "--to", c.format, "--no-tidy", dir.File(c.source)}, dir.Path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, dir.File(c.output) + "\n");
+    EXPECT_TRUE(fs::exists(dir.File(c.output))) << c.output;
+  }
 }
 
 TEST(ConvertCli, WritesWhatTheEditorExports) {
-  TempDir dir;
-  fs::copy_file(kFixture, dir / "L.java");
+  TScratchFolder dir;
+  fs::copy_file(kFixture, dir.File("L.java"));
   auto r =
-      RunCli({"convert", "--to", "rtf", "-o", (dir / "x.rtf").string(), (dir / "L.java").string()},
-             dir.Path());
+      RunCli({"convert", "--to", "rtf", "-o", dir.File("x.rtf"), dir.File("L.java")}, dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   TSyntaxParser parser;
   LoadScheme(parser, JavaSchemeFile());
   TDCMemo memo;
-  memo.LoadFromFile((dir / "L.java").string());
+  memo.LoadFromFile(dir.File("L.java"));
   memo.DocumentName = "L.java";
   memo.SetParser(&parser);
-  EXPECT_EQ(Slurp(dir / "x.rtf"), memo.ExportRtf());
-  r = RunCli({"convert", "--to", "html", "--no-tidy", (dir / "L.java").string()}, dir.Path());
+  EXPECT_EQ(Slurp(dir.File("x.rtf")), memo.ExportRtf());
+  r = RunCli({"convert", "--to", "html", "--no-tidy", dir.File("L.java")}, dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(Slurp(dir / "L.html"), memo.ExportHtml());
+  EXPECT_EQ(Slurp(dir.File("L.html")), memo.ExportHtml());
 }
 
 TEST(ConvertCli, BadInputIsReportedAndTheRestStillConverts) {
-  TempDir dir;
-  WriteText(dir / "Good.java", "class Good {}\n");
-  fs::create_directory(dir / "Folder.java");
-  WriteText(dir / "Locked.java", "class Locked {}\n");
-  fs::permissions(dir / "Locked.java", fs::perms::none);
+  TScratchFolder dir;
+  WriteFileBytes(dir.File("Good.java"), "class Good {}\n");
+  fs::create_directory(dir.File("Folder.java"));
+  WriteFileBytes(dir.File("Locked.java"), "class Locked {}\n");
+  fs::permissions(dir.File("Locked.java"), fs::perms::none);
   const bool root = ::geteuid() == 0;  // root reads the file all the same
-  auto r = RunCli(
-      {"convert", "--to", "rtf", (dir / "Missing.java").string(), (dir / "Folder.java").string(),
-       (dir / "Locked.java").string(), (dir / "Good.java").string()},
-      dir.Path());
+  auto r = RunCli({"convert", "--to", "rtf", dir.File("Missing.java"), dir.File("Folder.java"),
+                   dir.File("Locked.java"), dir.File("Good.java")},
+                  dir.Path());
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_TRUE(fs::exists(dir / "Good.rtf"));
+  EXPECT_TRUE(fs::exists(dir.File("Good.rtf")));
   EXPECT_NE(r.err.find("Missing.java: No such file or directory\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Folder.java: is a directory\n"), std::string::npos) << r.err;
   if (!root) {
     EXPECT_NE(r.err.find("Locked.java: Permission denied\n"), std::string::npos) << r.err;
   }
 
-  r = RunCli({"convert", "--to", "html", "-o", (dir / "no/such/dir/x.html").string(),
-              (dir / "Good.java").string()},
-             dir.Path());
+  r = RunCli(
+      {"convert", "--to", "html", "-o", dir.File("no/such/dir/x.html"), dir.File("Good.java")},
+      dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("x.html"), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 TEST(ConvertCli, NeverOverwritesASource) {
-  TempDir dir;
-  WriteText(dir / "page.html", "<p>keep me</p>\n");
-  WriteText(dir / "Keep.java", "class Keep {}\n");
-  auto r = RunCli({"convert", "--to", "html", (dir / "page.html").string()}, dir.Path());
+  TScratchFolder dir;
+  WriteFileBytes(dir.File("page.html"), "<p>keep me</p>\n");
+  WriteFileBytes(dir.File("Keep.java"), "class Keep {}\n");
+  auto r = RunCli({"convert", "--to", "html", dir.File("page.html")}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(Slurp(dir / "page.html"), "<p>keep me</p>\n");
-  r = RunCli(
-      {"convert", "--to", "rtf", "-o", (dir / "Keep.java").string(), (dir / "Keep.java").string()},
-      dir.Path());
+  EXPECT_EQ(Slurp(dir.File("page.html")), "<p>keep me</p>\n");
+  r = RunCli({"convert", "--to", "rtf", "-o", dir.File("Keep.java"), dir.File("Keep.java")},
+             dir.Path());
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(Slurp(dir / "Keep.java"), "class Keep {}\n");
+  EXPECT_EQ(Slurp(dir.File("Keep.java")), "class Keep {}\n");
   EXPECT_NE(r.err.find("overwrite the source"), std::string::npos) << r.err;
 }
 
-TEST(ConvertCli, UsageErrorsAndHelp) {
-  TempDir dir;
+TEST(ConvertCli, HelpShowsEveryFormatAndItsOptions) {
+  TScratchFolder dir;
   auto help = RunCli({"convert", "--help"}, dir.Path());
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--to", "-o", "--no-tidy", "--scheme", "--help", "--embed-fonts",
-                             "--encrypt", "--permissions", "--user-password-file"})
+  for (const char* option : {"--to", "-o", "--no-tidy", "--scheme", "--help"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
-  EXPECT_EQ(RunCli({"convert", "--to", "html"}, dir.Path()).exitCode, 2);
-  EXPECT_EQ(RunCli({"convert", "--to", "pdf2", "x.java"}, dir.Path()).exitCode, 2);
-  EXPECT_EQ(RunCli({"convert", "-o", "a", "x.java", "y.java"}, dir.Path()).exitCode, 2);
-  EXPECT_EQ(RunCli({"convert", "--bogus", "x.java"}, dir.Path()).exitCode, 2);
-  auto bad = RunCli({"convert", "--scheme", (dir / "none.sch").string(), "x.java"}, dir.Path());
-  EXPECT_EQ(bad.exitCode, 1);
-  EXPECT_NE(bad.err.find("none.sch"), std::string::npos);
+  for (const TExportFormat& format : ExportFormats()) {
+    EXPECT_NE(help.out.find(std::string("Foo") + format.Extension), std::string::npos)
+        << format.Name;
+    if (!format.Cli) continue;
+    for (const TCliOption& option : format.Cli->Options)
+      EXPECT_NE(help.out.find(option.Name), std::string::npos) << option.Name;
+  }
+  auto usage = RunCli({"--help"}, dir.Path());
+  EXPECT_NE(usage.out.find("[--to " + ExportFormatNames("|") + "]"), std::string::npos)
+      << usage.out;
+}
+
+TEST(ConvertCli, UsageErrors) {
+  TScratchFolder dir;
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {{"--to", "html"}, 2, "at least one file"},
+      {{"--to"}, 2, "--to needs a value"},
+      {{"--to", "pdf2", "x.java"}, 2, "(available: " + ExportFormatNames() + ")"},
+      {{"-o", "a", "x.java", "y.java"}, 2, "-o takes one input file"},
+      {{"--bogus", "x.java"}, 2, "unknown option '--bogus'"},
+      {{"--scheme", dir.File("none.sch"), "x.java"}, 1, "none.sch"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"convert"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = RunCli(args, dir.Path());
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
 }
 
 TEST(TokensCli, ListsAFileAndReportsBadInput) {
-  TempDir dir;
-  WriteText(dir / "A.java", "class A {}\n");
-  auto r = RunCli({"tokens", (dir / "A.java").string()}, dir.Path());
+  TScratchFolder dir;
+  WriteFileBytes(dir.File("A.java"), "class A {}\n");
+  auto r = RunCli({"tokens", dir.File("A.java")}, dir.Path());
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out,
             "1 | Reserved words:\"class\" Whitespace:\" \" Identifier:\"A\" Whitespace:\" \" "
             "Delimiters:\"{}\" | 00000000\n");
-  r = RunCli({"tokens", (dir / "B.java").string()}, dir.Path());
+  r = RunCli({"tokens", dir.File("B.java")}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
-  WriteText(dir / "bad.sch", "object X\n  P.Name = 'open\n");
-  r = RunCli({"tokens", "--scheme", (dir / "bad.sch").string(), (dir / "A.java").string()},
-             dir.Path());
+  WriteFileBytes(dir.File("bad.sch"), "object X\n  P.Name = 'open\n");
+  r = RunCli({"tokens", "--scheme", dir.File("bad.sch"), dir.File("A.java")}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("bad.sch"), std::string::npos);
 }
 
 TEST(ConvertCli, PdfOptionsAreCheckedBeforeAnythingIsWritten) {
-  TempDir dir;
-  fs::copy_file(kFixture, dir / "A.java");
-  const std::string source = (dir / "A.java").string();
+  TScratchFolder dir;
+  fs::copy_file(kFixture, dir.File("A.java"));
+  const std::string source = dir.File("A.java");
   struct Case {
     std::vector<std::string> args;
     int exitCode;
     const char* message;
   } cases[] = {
-      {{"--to", "html", "--embed-fonts", "full"}, 2, "need --to pdf"},
+      {{"--to", "html", "--embed-fonts", "full"}, 2, "--embed-fonts needs --to pdf"},
       {{"--to", "pdf", "--embed-fonts", "most"}, 2, "none, full or subset"},
       {{"--to", "pdf", "--encrypt", "256"}, 2, "40 or 128"},
       {{"--to", "pdf", "--permissions", "print,fly"}, 2, "unknown permission 'fly'"},
@@ -143,7 +166,7 @@ TEST(ConvertCli, PdfOptionsAreCheckedBeforeAnythingIsWritten) {
       {{"--to", "pdf", "--encrypt", "128", "--user-password-env", "QM_UNSET_VARIABLE"},
        1,
        "QM_UNSET_VARIABLE"},
-      {{"--to", "pdf", "--encrypt", "40", "--owner-password-file", (dir / "missing.txt").string()},
+      {{"--to", "pdf", "--encrypt", "40", "--owner-password-file", dir.File("missing.txt")},
        1,
        "missing.txt"},
   };
@@ -154,24 +177,23 @@ TEST(ConvertCli, PdfOptionsAreCheckedBeforeAnythingIsWritten) {
     const auto r = RunCli(args, dir.Path());
     EXPECT_EQ(r.exitCode, c.exitCode) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_FALSE(fs::exists(dir / "A.pdf")) << c.message;
+    EXPECT_FALSE(fs::exists(dir.File("A.pdf"))) << c.message;
   }
 }
 
 TEST(ConvertCli, PdfNamesFollowTheEngine) {
-  TempDir dir;
-  fs::copy_file(kFixture, dir / "A.java");
+  TScratchFolder dir;
+  fs::copy_file(kFixture, dir.File("A.java"));
   // A chosen name with another extension gets the engine's own.
-  auto r = RunCli(
-      {"convert", "--to", "pdf", "-o", (dir / "Report.txt").string(), (dir / "A.java").string()},
-      dir.Path());
+  auto r = RunCli({"convert", "--to", "pdf", "-o", dir.File("Report.txt"), dir.File("A.java")},
+                  dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, (dir / "Report.pdf").string() + "\n");
-  EXPECT_TRUE(Slurp(dir / "Report.pdf").starts_with("%PDF-1.4\r\n"));
-  EXPECT_FALSE(fs::exists(dir / "Report.txt"));
+  EXPECT_EQ(r.out, dir.File("Report.pdf") + "\n");
+  EXPECT_TRUE(Slurp(dir.File("Report.pdf")).starts_with("%PDF-1.4\r\n"));
+  EXPECT_FALSE(fs::exists(dir.File("Report.txt")));
   // A PDF output is never the source, even when the source is named like one.
-  fs::copy_file(kFixture, dir / "B.pdf");
-  r = RunCli({"convert", "--to", "pdf", (dir / "B.pdf").string()}, dir.Path());
+  fs::copy_file(kFixture, dir.File("B.pdf"));
+  r = RunCli({"convert", "--to", "pdf", dir.File("B.pdf")}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(Slurp(dir / "B.pdf"), Slurp(kFixture));
+  EXPECT_EQ(Slurp(dir.File("B.pdf")), Slurp(kFixture));
 }

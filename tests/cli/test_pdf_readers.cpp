@@ -5,13 +5,14 @@
 
 #include "CliRunner.h"
 #include "FileUtils.h"
+#include "RequireTool.h"
 
 using namespace cli_test;
 namespace fs = std::filesystem;
 
 namespace {
 
-Result Tool(const TempDir& dir, const std::vector<std::string>& argv, int id) {
+Result Tool(const TScratchFolder& dir, const std::vector<std::string>& argv, int id) {
   return Process(argv, dir.Path(), id).Wait();
 }
 
@@ -22,31 +23,25 @@ std::string WithoutBlanks(const std::string& s) {
   return out;
 }
 
-#define NEED_POPPLER_AND_QPDF()                                   \
-  do {                                                            \
-    if (!Have("qpdf") || !Have("pdftotext") || !Have("pdffonts")) \
-      GTEST_SKIP() << "qpdf and poppler-utils are needed";        \
-  } while (false)
+bool HaveReaders() { return RequireTool({"qpdf", "pdftotext", "pdffonts"}); }
 
 }  // namespace
 
 TEST(PdfReaders, ALongFileReadsBackInOrderWithEveryCharacter) {
-  NEED_POPPLER_AND_QPDF();
-  TempDir dir;
+  if (!HaveReaders()) return;
+  TScratchFolder dir;
   const std::string one = ReadSourceFile(kFixture.string());
   std::string source;
   for (int i = 0; i < 8; ++i) source += one;  // 6096 lines, about 80 pages
-  WriteFileBytes((dir / "Ledger.java").string(), source);
-  auto r = RunCli({"convert", "--to", "pdf", (dir / "Ledger.java").string()}, dir.Path());
+  WriteFileBytes(dir.File("Ledger.java"), source);
+  auto r = RunCli({"convert", "--to", "pdf", dir.File("Ledger.java")}, dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, (dir / "Ledger.pdf").string() + "\n");
-  EXPECT_EQ(Tool(dir, {"qpdf", "--check", (dir / "Ledger.pdf").string()}, 1).exitCode, 0);
-  auto t = Tool(
-      dir, {"pdftotext", "-layout", (dir / "Ledger.pdf").string(), (dir / "Ledger.txt").string()},
-      2);
+  EXPECT_EQ(r.out, dir.File("Ledger.pdf") + "\n");
+  EXPECT_EQ(Tool(dir, {"qpdf", "--check", dir.File("Ledger.pdf")}, 1).exitCode, 0);
+  auto t = Tool(dir, {"pdftotext", "-layout", dir.File("Ledger.pdf"), dir.File("Ledger.txt")}, 2);
   ASSERT_EQ(t.exitCode, 0) << t.err;
   EXPECT_EQ(t.err.find("Warning"), std::string::npos) << t.err;
-  const std::string text = Slurp(dir / "Ledger.txt");
+  const std::string text = Slurp(dir.File("Ledger.txt"));
   // Every character in order: lines may wrap at the page's right edge and blanks are the
   // reader's guess, so only the blanks are left out of the comparison.
   const std::string got = WithoutBlanks(text), want = WithoutBlanks(source);
@@ -68,10 +63,10 @@ TEST(PdfReaders, ALongFileReadsBackInOrderWithEveryCharacter) {
 }
 
 TEST(PdfReaders, EncryptionLevelsPermissionsAndPasswords) {
-  NEED_POPPLER_AND_QPDF();
-  TempDir dir;
-  fs::copy_file(kFixture, dir / "Ledger.java");
-  WriteFileBytes((dir / "user.txt").string(), "open sesame\n");
+  if (!HaveReaders()) return;
+  TScratchFolder dir;
+  fs::copy_file(kFixture, dir.File("Ledger.java"));
+  WriteFileBytes(dir.File("user.txt"), "open sesame\n");
   struct Case {
     const char* bits;
     const char* permissions;
@@ -85,12 +80,11 @@ TEST(PdfReaders, EncryptionLevelsPermissionsAndPasswords) {
     setenv("QM_TEST_OWNER", "the owner", 1);
     auto r = RunCli({"convert", "--to", "pdf", "--encrypt", c.bits, "--permissions", c.permissions,
                      "--owner-password-env", "QM_TEST_OWNER", "--user-password-file",
-                     (dir / "user.txt").string(), "-o", (dir / "Locked.pdf").string(),
-                     (dir / "Ledger.java").string()},
+                     dir.File("user.txt"), "-o", dir.File("Locked.pdf"), dir.File("Ledger.java")},
                     dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ((r.out + r.err).find("sesame"), std::string::npos);
-    const std::string file = (dir / "Locked.pdf").string();
+    const std::string file = dir.File("Locked.pdf");
     EXPECT_NE(Tool(dir, {"qpdf", "--check", file}, 1).exitCode, 0) << "opened without the password";
     EXPECT_EQ(Tool(dir, {"qpdf", "--password=open sesame", "--check", file}, 2).exitCode, 0);
     const auto e = Tool(dir, {"qpdf", "--password=the owner", "--show-encryption", file}, 3);
@@ -103,15 +97,14 @@ TEST(PdfReaders, EncryptionLevelsPermissionsAndPasswords) {
 }
 
 TEST(PdfReaders, SubsetFontsAreEmbeddedAndTextStillExtracts) {
-  NEED_POPPLER_AND_QPDF();
-  TempDir dir;
-  fs::copy_file(kFixture, dir / "Ledger.java");
+  if (!HaveReaders()) return;
+  TScratchFolder dir;
+  fs::copy_file(kFixture, dir.File("Ledger.java"));
   for (const std::string mode : {"subset", "full", "none"}) {
-    auto r =
-        RunCli({"convert", "--to", "pdf", "--embed-fonts", mode, (dir / "Ledger.java").string()},
-               dir.Path());
+    auto r = RunCli({"convert", "--to", "pdf", "--embed-fonts", mode, dir.File("Ledger.java")},
+                    dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::string file = (dir / "Ledger.pdf").string();
+    const std::string file = dir.File("Ledger.pdf");
     EXPECT_EQ(Tool(dir, {"qpdf", "--check", file}, 1).exitCode, 0);
     const auto fonts = Tool(dir, {"pdffonts", file}, 2);
     // Every font is embedded: "yes" in the emb column, and in the sub column for subsets.

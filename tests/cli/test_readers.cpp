@@ -4,6 +4,7 @@
 #include "CliRunner.h"
 #include "FileUtils.h"
 #include "HtmlText.h"
+#include "RequireTool.h"
 #include "TokenDump.h"
 #include "dcMemo.h"
 
@@ -29,32 +30,32 @@ std::string ShownHtmlText(const std::string& source) {
 }  // namespace
 
 TEST(Readers, TidiedHtmlValidatesAndShowsTheSource) {
-  if (!Have("tidy")) GTEST_SKIP() << "tidy is not installed";
-  TempDir dir;
-  fs::copy_file(kFixture, dir / "Ledger.java");
-  auto r = RunCli({"convert", "--to", "html", (dir / "Ledger.java").string()}, dir.Path());
+  if (!RequireTool("tidy")) return;
+  TScratchFolder dir;
+  fs::copy_file(kFixture, dir.File("Ledger.java"));
+  auto r = RunCli({"convert", "--to", "html", dir.File("Ledger.java")}, dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_TRUE(r.err.empty()) << r.err;
-  const std::string html = Slurp(dir / "Ledger.html");
+  const std::string html = Slurp(dir.File("Ledger.html"));
   EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
-  Process tidy({"tidy", "-e", "-q", (dir / "Ledger.html").string()}, dir.Path(), 7);
+  Process tidy({"tidy", "-e", "-q", dir.File("Ledger.html")}, dir.Path(), 7);
   Result t = tidy.Wait();
   EXPECT_EQ(t.exitCode, 0) << t.err;
   EXPECT_EQ(html_text::RenderedText(html), ShownHtmlText(ReadSourceFile(kFixture.string())));
 }
 
 TEST(Readers, LibreOfficeReadsTheRtfLineForLine) {
-  if (!Have("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
-  TempDir dir;
-  fs::copy_file(kFixture, dir / "Ledger.java");
-  auto r = RunCli({"convert", "--to", "rtf", (dir / "Ledger.java").string()}, dir.Path());
+  if (!RequireTool("soffice")) return;
+  TScratchFolder dir;
+  fs::copy_file(kFixture, dir.File("Ledger.java"));
+  auto r = RunCli({"convert", "--to", "rtf", dir.File("Ledger.java")}, dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  Process office({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
-                  "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
-                  (dir / "txt").string(), (dir / "Ledger.rtf").string()},
+  Process office({"soffice", "-env:UserInstallation=file://" + dir.File("profile"), "--headless",
+                  "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir.File("txt"),
+                  dir.File("Ledger.rtf")},
                  dir.Path(), 8);
   ASSERT_EQ(office.Wait().exitCode, 0);
-  std::string text = Slurp(dir / "txt/Ledger.txt");
+  std::string text = Slurp(dir.File("txt/Ledger.txt"));
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   // LibreOffice keeps runs of blanks by putting a six-per-em space before each blank.
   for (auto at = text.find("\xE2\x80\x86"); at != std::string::npos;
@@ -69,21 +70,19 @@ TEST(Readers, LibreOfficeReadsTheRtfLineForLine) {
 }
 
 TEST(Readers, ConcurrentConversionsDoNotDisturbEachOther) {
-  if (!Have("tidy")) GTEST_SKIP() << "tidy is not installed";
-  TempDir dir;
+  if (!RequireTool("tidy")) return;
+  TScratchFolder dir;
   for (const char* name : {"A.java", "B.java", "C.java", "D.java"})
-    fs::copy_file(kFixture, dir / name);
-  Process one(
-      {CliPath(), "convert", "--to", "html", (dir / "A.java").string(), (dir / "B.java").string()},
-      dir.Path(), 1);
-  Process two(
-      {CliPath(), "convert", "--to", "html", (dir / "C.java").string(), (dir / "D.java").string()},
-      dir.Path(), 2);
+    fs::copy_file(kFixture, dir.File(name));
+  Process one({CliPath(), "convert", "--to", "html", dir.File("A.java"), dir.File("B.java")},
+              dir.Path(), 1);
+  Process two({CliPath(), "convert", "--to", "html", dir.File("C.java"), dir.File("D.java")},
+              dir.Path(), 2);
   Result a = one.Wait();
   Result b = two.Wait();
   EXPECT_EQ(a.exitCode, 0) << a.err;
   EXPECT_EQ(b.exitCode, 0) << b.err;
   EXPECT_TRUE(a.err.empty() && b.err.empty()) << a.err << b.err;
   for (const char* name : {"A.html", "B.html", "C.html", "D.html"})
-    EXPECT_TRUE(Slurp(dir / name).starts_with("<!DOCTYPE")) << name << " was not tidied";
+    EXPECT_TRUE(Slurp(dir.File(name)).starts_with("<!DOCTYPE")) << name << " was not tidied";
 }

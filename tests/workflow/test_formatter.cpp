@@ -1,10 +1,7 @@
 // The formatter's options text and command lines, and runs of the real formatter (astyle) and of
 // stand-ins that are missing, fail or hang.
-#include "Formatter.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +10,8 @@
 
 #include "CaptureDOS.h"
 #include "FileUtils.h"
+#include "Formatter.h"
+#include "ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -21,17 +20,12 @@ namespace {
 class FormatterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quillmark_formatter_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "data");
-    ::setenv("QUILLMARK_APP_FOLDER", dir_.c_str(), 1);
+    fs::create_directories(dir_.File("data"));
+    ::setenv("QUILLMARK_APP_FOLDER", dir_.Path().c_str(), 1);
   }
-  void TearDown() override {
-    ::unsetenv("QUILLMARK_APP_FOLDER");
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { ::unsetenv("QUILLMARK_APP_FOLDER"); }
   std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = (dir_ / name).string();
+    const std::string path = dir_.File(name);
     WriteFileBytes(path, text);
     return path;
   }
@@ -40,7 +34,7 @@ class FormatterTest : public ::testing::Test {
     const std::string path = Write("data/astyle", "#!/bin/sh\n" + script + "\n");
     ::chmod(path.c_str(), 0755);
   }
-  fs::path dir_;
+  TScratchFolder dir_;
 };
 
 TEST_F(FormatterTest, OptionsFollowTheConfigurationsRules) {
@@ -53,7 +47,7 @@ TEST_F(FormatterTest, OptionsFollowTheConfigurationsRules) {
        "[style]\nEditor Type=list\nValue=\nDefault Value=plain\n"
        "[pad]\nEditor Type=boolean\nValue=1\n",
        " --width=4 --style=plain --pad"},
-      {"[pad]\nEditor Type=boolean\nValue=true\n", ""},    // only "1" switches a boolean on
+      {"[pad]\nEditor Type=boolean\nValue=true\n", ""},       // only "1" switches a boolean on
       {"[pad]\nEditor Type=Boolean\nValue=1\n", " --pad=1"},  // the type is case-sensitive
       {"[categories]\nEditor Type=text\nValue=x\n[CATEGORIES]\nValue=y\n", ""},
       {"[indent]\nEditor Type=text\nValue=\nDefault Value=\n", ""},
@@ -62,20 +56,20 @@ TEST_F(FormatterTest, OptionsFollowTheConfigurationsRules) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatterOptions(Write("c.ini", c.ini)), c.options) << c.ini;
-  EXPECT_EQ(FormatterOptions((dir_ / "missing.ini").string()), "");
+  EXPECT_EQ(FormatterOptions(dir_.File("missing.ini")), "");
 }
 
 // A value with blanks or quotes reaches the formatter as one option, never as several.
 TEST_F(FormatterTest, AValueWithBlanksOrQuotesStaysOneArgument) {
-  const std::string options = FormatterOptions(
-      Write("c.ini", "[suffix]\nValue=.a b\n[x]\nValue=say \"hi\" \\\" --y\n"));
+  const std::string options =
+      FormatterOptions(Write("c.ini", "[suffix]\nValue=.a b\n[x]\nValue=say \"hi\" \\\" --y\n"));
   const auto args = SplitCommandLine(FormatterOneFileCommandLine(options, "/s/A B.java"));
-  EXPECT_EQ(args, (std::vector<std::string>{(dir_ / "data/astyle").string(), "--suffix=.a b",
+  EXPECT_EQ(args, (std::vector<std::string>{dir_.File("data/astyle"), "--suffix=.a b",
                                             "--x=say \"hi\" \\\" --y", "/s/A B.java"}));
 }
 
 TEST_F(FormatterTest, CommandLinesNameTheLauncherThenOptionsThenFiles) {
-  const std::string astyle = '"' + (dir_ / "data/astyle").string() + '"';
+  const std::string astyle = '"' + dir_.File("data/astyle") + '"';
   EXPECT_EQ(FormatterOneFileCommandLine(" --pad", "/d/Indent.java"),
             astyle + " --pad /d/Indent.java");
   EXPECT_EQ(FormatterFileListCommandLine(" --a --b=2", {"/x/A.java", "/my dir/B.java"}),

@@ -1,14 +1,12 @@
 // The real formatter (data/astyle, which runs the system's astyle) over a badly indented file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "FileUtils.h"
 #include "Formatter.h"
-
-namespace fs = std::filesystem;
+#include "RequireTool.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -32,13 +30,11 @@ std::string Flattened(const std::string& text) {
 }
 
 TEST(FormatterWithAstyle, ReindentsKeepingEveryCharacterAndIsStable) {
+  if (!RequireTool("astyle")) return;
   const std::string source =
       ReadFileBytes(std::string(QUILLMARK_SOURCE_DIR) + "/tests/fixtures/java/LedgerService.java");
-  const fs::path dir =
-      fs::temp_directory_path() / ("quillmark_astyle_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string file = (dir / "Ledger Service.java").string();
+  TScratchFolder dir;
+  const std::string file = dir.File("Ledger Service.java");
   WriteFileBytes(file, Flattened(source));
 
   const std::string options = " --style=java --indent=spaces=4";
@@ -56,7 +52,6 @@ TEST(FormatterWithAstyle, ReindentsKeepingEveryCharacterAndIsStable) {
   EXPECT_FALSE(bad.Ok);
   EXPECT_NE(bad.Message.find("no-such-option"), std::string::npos) << bad.Message;
   EXPECT_EQ(ReadFileBytes(file), indented);
-  fs::remove_all(dir);
 }
 
 }  // namespace

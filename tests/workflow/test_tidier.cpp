@@ -2,7 +2,6 @@
 // real tidy are in test_tidier_reader.cpp.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "AppFolder.h"
 #include "CaptureDOS.h"
 #include "FileUtils.h"
+#include "ScratchFolder.h"
 #include "Tidier.h"
 
 namespace fs = std::filesystem;
@@ -28,14 +28,6 @@ class AppFolderOverride {
   }
   ~AppFolderOverride() { ::unsetenv("QUILLMARK_APP_FOLDER"); }
 };
-
-fs::path Scratch(const std::string& name) {
-  auto dir =
-      fs::temp_directory_path() / ("quillmark_tidier_" + std::to_string(::getpid()) + "_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 TEST(TidyCommandLine, OneFile) {
   AppFolderOverride app("/opt/quill mark");
@@ -77,60 +69,50 @@ TEST(TidyCommandLine, DefaultReportIsInTheDataFolder) {
 }
 
 TEST(TidyFiles, NoFilesRunsNothing) {
-  AppFolderOverride app(Scratch("none").string());  // no tidier there: it must not be needed
+  TScratchFolder dir;
+  AppFolderOverride app(dir.Path());  // no tidier there: it must not be needed
   EXPECT_TRUE(TidyFiles({}, "/nonexistent/err.txt"));
-  fs::remove_all(AppFolder());
 }
 
-// Without a tidier there is no report; the answer comes at once, not after the wait bound, and
-// the HTML stays as it was. A report left from an earlier run does not count.
-TEST(TidyFiles, MissingTidierLeavesTheHtmlAlone) {
-  auto dir = Scratch("missing");
-  fs::create_directories(dir / "data");
-  AppFolderOverride app(dir.string());
-  const std::string html = (dir / "page.html").string(), report = (dir / "err.txt").string();
-  WriteFileBytes(html, "<p>untouched");
-  WriteFileBytes(report, "stale");
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(TidyFiles({html}, report));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-  EXPECT_EQ(ReadFileBytes(html), "<p>untouched");
-  EXPECT_FALSE(fs::exists(report));
-  fs::remove_all(dir);
+// A data/ folder in `dir` with a stand-in tidier running `script` (none without one).
+void MakeDataFolder(const TScratchFolder& dir, const std::string& script) {
+  fs::create_directories(dir.File("data"));
+  if (script.empty()) return;
+  WriteFileBytes(dir.File("data/tidy"), "#!/bin/sh\n" + script);
+  ::chmod(dir.File("data/tidy").c_str(), 0755);
 }
 
-TEST(TidyFiles, TidierEndingWithoutReportCountsAsFailed) {
-  auto dir = Scratch("silent");
-  fs::create_directories(dir / "data");
-  const std::string tidy = (dir / "data" / "tidy").string();
-  WriteFileBytes(tidy, "#!/bin/sh\nexit 0\n");
-  ::chmod(tidy.c_str(), 0755);
-  AppFolderOverride app(dir.string());
-  const std::string html = (dir / "page.html").string();
-  WriteFileBytes(html, "<p>untouched");
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(TidyFiles({html}, (dir / "err.txt").string()));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-  EXPECT_EQ(ReadFileBytes(html), "<p>untouched");
-  fs::remove_all(dir);
+// Without a tidier, or with one that ends without writing its report, there is no report: the
+// answer comes at once, not after the wait bound, and the HTML stays as it was. A report left
+// from an earlier run does not count.
+TEST(TidyFiles, NoReportMeansFailedAndTheHtmlIsLeftAlone) {
+  for (const char* script : {"", "exit 0\n"}) {
+    TScratchFolder dir;
+    MakeDataFolder(dir, script);
+    AppFolderOverride app(dir.Path());
+    const std::string html = dir.File("page.html"), report = dir.File("err.txt");
+    WriteFileBytes(html, "<p>untouched");
+    WriteFileBytes(report, "stale");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(TidyFiles({html}, report)) << script;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << script;
+    EXPECT_EQ(ReadFileBytes(html), "<p>untouched");
+    EXPECT_FALSE(fs::exists(report)) << script;
+  }
 }
 
 // A stand-in tidier that writes its report after printing its arguments: the report is found
 // and deleted, and the tidier saw exactly the arguments meant.
 TEST(TidyFiles, ReportIsFoundAndDeleted) {
-  auto dir = Scratch("fake");
-  fs::create_directories(dir / "data");
-  const std::string tidy = (dir / "data" / "tidy").string();
-  const std::string seen = (dir / "args.txt").string();
-  WriteFileBytes(tidy, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + seen + "'\n: > \"$4\"\n");
-  ::chmod(tidy.c_str(), 0755);
-  AppFolderOverride app(dir.string());
-  const std::string report = (dir / "my err.txt").string();
+  TScratchFolder dir;
+  const std::string seen = dir.File("args.txt");
+  MakeDataFolder(dir, "printf '%s\\n' \"$@\" > '" + seen + "'\n: > \"$4\"\n");
+  AppFolderOverride app(dir.Path());
+  const std::string report = dir.File("my err.txt");
   EXPECT_TRUE(TidyFiles({"/x/a b.html", "/x/c.html"}, report));
   EXPECT_FALSE(fs::exists(report));
-  EXPECT_EQ(ReadFileBytes(seen), "-config\n" + dir.string() + "/data/tdy_config.txt\n-f\n" +
-                                     report + "\n-im\n/x/a b.html\n-im\n/x/c.html\n");
-  fs::remove_all(dir);
+  EXPECT_EQ(ReadFileBytes(seen), "-config\n" + dir.Path() + "/data/tdy_config.txt\n-f\n" + report +
+                                     "\n-im\n/x/a b.html\n-im\n/x/c.html\n");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // exporter's HTML: the result validates, declares UTF-8, and shows exactly the source text.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +13,8 @@
 
 #include "FileUtils.h"
 #include "HtmlText.h"
+#include "RequireTool.h"
+#include "ScratchFolder.h"
 #include "Tidier.h"
 
 namespace fs = std::filesystem;
@@ -39,14 +40,12 @@ TEST(TidyFilesWithTidy, TheFixtureShowsItsSource) {
 }
 
 TEST(TidyFilesWithTidy, TidiesEveryFileInOneRunKeepingTheText) {
-  auto dir = fs::temp_directory_path() / ("quillmark_tidy_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  if (!RequireTool("tidy")) return;
+  TScratchFolder dir;
   const std::string html = ReadFileBytes(kInput + "sample.html");
-  const std::string files[] = {(dir / "one.html").string(),
-                               (dir / "two with blanks.html").string()};
+  const std::string files[] = {dir.File("one.html"), dir.File("two with blanks.html")};
   for (const auto& f : files) WriteFileBytes(f, html);
-  const std::string report = (dir / "err.txt").string();
+  const std::string report = dir.File("err.txt");
 
   ASSERT_TRUE(TidyFiles({files[0], files[1]}, report));
   EXPECT_FALSE(fs::exists(report));
@@ -63,7 +62,6 @@ TEST(TidyFilesWithTidy, TidiesEveryFileInOneRunKeepingTheText) {
     int status = std::system(("tidy -e -q '" + f + "' >/dev/null 2>&1").c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << f;
   }
-  fs::remove_all(dir);
 }
 
 // The exporter writes a single body tag carrying the editor's background, so tidy has no
@@ -75,17 +73,15 @@ TEST(TidyFilesWithTidy, TheBackgroundColourSurvivesTidying) {
     ++bodies;
   EXPECT_EQ(bodies, 1u);
 
-  auto dir = fs::temp_directory_path() / ("quillmark_tidy_bg_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string file = (dir / "page.html").string();
+  if (!RequireTool("tidy")) return;
+  TScratchFolder dir;
+  const std::string file = dir.File("page.html");
   WriteFileBytes(file, raw);
-  const std::string check = (dir / "check.txt").string();
+  const std::string check = dir.File("check.txt");
   std::system(("tidy -e -q '" + file + "' >'" + check + "' 2>&1").c_str());
   EXPECT_EQ(ReadFileBytes(check).find("discarding unexpected <body>"), std::string::npos);
-  ASSERT_TRUE(TidyFiles({file}, (dir / "err.txt").string()));
+  ASSERT_TRUE(TidyFiles({file}, dir.File("err.txt")));
   EXPECT_NE(ReadFileBytes(file).find("<body bgcolor=\"#FFFFFF\">"), std::string::npos);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "NavPanel.h"
+#include "JzNavPanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "AppSettings.h"
+#include "Commands.h"
 #include "DCMemoEdit.h"
+#include "ExportFormats.h"
 #include "FileUtils.h"
 #include "Hourglass.h"
+#include "InternalError.h"
 #include "TextUtils.h"
 #include "Tidier.h"
 #include "public_unit.h"
@@ -24,10 +26,17 @@ namespace {
 
 const char* const kJavaDocumentsFilter =
     "Java Documents (*.java;*.j;*.*.struts)|*.java;*.j;*.*.struts|All Files (*.*)|*.*";
-const char* const kHtmlDocumentsFilter =
-    "HTML Documents (*.htm*;*.php;*.asp*;*.shtm*)|*.htm*;*.php;*.asp*;*.shtm*|All Files (*.*)|*.*";
-const char* const kWordDocumentsFilter =
-    "Word Documents (*.doc; *.rtf)|*.doc; *.rtf|All Files (*.*)|*.*";
+
+// The HTML and RTF entries of the format registry, which are always there.
+const TExportFormat& Registered(const char* name) {
+  const TExportFormat* format = FindExportFormat(name);
+  if (!format) InternalError(std::string(name) + " is not a registered format");
+  return *format;
+}
+
+QString SaveFilter(const TExportFormat& format) {
+  return QString::fromStdString(format.SaveFilter());
+}
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
@@ -84,7 +93,7 @@ void TMainForm::ShowReadOnlyMessage() {
 // ---- files ----
 
 void TMainForm::OpenFileClick() {
-  if (ActivePageIndex() != 0) return;
+  if (ActivePageIndex() != kSingleFilePage) return;
   QString name;
   if (!dialogs_->OpenDlg(QString(), QString::fromLatin1(kJavaFilesFilter), name, false)) return;
   const std::string path = name.toStdString();
@@ -243,29 +252,27 @@ void TMainForm::ReplaceClick() {
 // ---- conversions ----
 
 void TMainForm::ExportSingleFileClick() {
-  static const char* const kByFormat[] = {
-      "ConvertToHTML", "ConvertToPDF", "ConvertToRTF", "ConvertToLotus",      "ConvertToBitmap",
-      "ConvertToPNG",  "ConvertToJPG", "ConvertToSVG", "ConvertToQuattroPro", "ConvertToExcel"};
-  const int format = DefaultExportFormatForConvert();
-  if (format <= 0 || format > 9) return ConvertToHTMLClick();
-  QAction* command = Command(QString::fromLatin1(kByFormat[format]));
-  if (!command->isEnabled()) {
-    TMessageRequest request;
-    request.Caption = QString::fromLatin1(kAppTitle);
-    request.Text =
-        command->text().remove(u'&') + QStringLiteral(
-                                           " is not available in this version. Choose another "
-                                           "\"Default Export Format\", or use Convert To HTML.");
-    request.Icon = TMsgIcon::Information;
-    dialogs_->MessageBox(request);
+  const int value = DefaultExportFormatForConvert();
+  if (const TExportFormat* format = FindExportFormatByDefault(value)) {
+    Command(QString::fromLatin1(format->Command))->trigger();
     return;
   }
-  command->trigger();
+  // The value names a format without a writer: say so instead of doing something else.
+  QAction* command = Command(QString::fromLatin1(ConvertGroup()[static_cast<std::size_t>(value)]));
+  TMessageRequest request;
+  request.Caption = QString::fromLatin1(kAppTitle);
+  request.Text =
+      command->text().remove(u'&') + QStringLiteral(
+                                         " is not available in this version. Choose another "
+                                         "\"Default Export Format\", or use Convert To HTML.");
+  request.Icon = TMsgIcon::Information;
+  dialogs_->MessageBox(request);
 }
 
 void TMainForm::ConvertToHTMLClick() {
   THourglass hourglass;
-  if (ActivePageIndex() != 0) return;  // the batch run belongs to the Multiple Files page
+  if (ActivePageIndex() != kSingleFilePage)
+    return;  // the batch run belongs to the Multiple Files page
   if (DCMemo->Empty()) return;
   TDCMemo& core = DCMemo->Core();
   core.DocumentName = BaseName(CurrentFileName);
@@ -280,13 +287,14 @@ void TMainForm::ConvertToHTMLClick() {
 
 void TMainForm::ConvertToRTFClick() {
   THourglass hourglass;
-  if (ActivePageIndex() != 0) return;
+  if (ActivePageIndex() != kSingleFilePage) return;
   if (DCMemo->Empty()) return;
   QString name;
-  if (!dialogs_->SaveDlg(QString(), QString::fromLatin1(kWordDocumentsFilter), name)) return;
+  const TExportFormat& rtf = Registered("rtf");
+  if (!dialogs_->SaveDlg(QString(), SaveFilter(rtf), name)) return;
   TDCMemo& core = DCMemo->Core();
   core.DocumentName = BaseName(CurrentFileName);
-  core.SaveToRtfFile(WithExtension(name, ".rtf").toStdString());
+  core.SaveToRtfFile(WithExtension(name, rtf.Extension).toStdString());
 }
 
 void TMainForm::SaveOutputClick() {
@@ -297,9 +305,11 @@ void TMainForm::SaveOutputClick() {
   const bool html = DCMemo1->Parser() == &SyntaxParser1;
   QString name;
   if (!dialogs_->SaveDlg(
-          QString(), QString::fromLatin1(html ? kHtmlDocumentsFilter : kJavaDocumentsFilter), name))
+          QString(),
+          html ? SaveFilter(Registered("html")) : QString::fromLatin1(kJavaDocumentsFilter), name))
     return;
-  WriteFileBytes(WithExtension(name, html ? ".html" : ".java").toStdString(), DCMemo1->Text());
+  WriteFileBytes(WithExtension(name, html ? Registered("html").Extension : ".java").toStdString(),
+                 DCMemo1->Text());
 }
 
 void TMainForm::PreviewClick() {

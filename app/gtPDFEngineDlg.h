@@ -8,8 +8,9 @@
 #include <array>
 
 #include "gtCstPDFEng.h"
-#include "gtPDFEngineDlg.h"
 #include "gtPlainSheetDlg.h"
+// The model's header shares this file's name; a plain include would find this file again.
+#include "../pdf/gtPDFEngineDlg.h"
 
 class TgtPDFEngineDlg : public TgtPlainSheetDlg {
   Q_OBJECT

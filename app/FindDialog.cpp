@@ -1,4 +1,4 @@
-#include "FindReplace.h"
+#include "FindDialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

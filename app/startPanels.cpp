@@ -3,7 +3,7 @@
 #include <QSplitter>
 
 #include "DCMemoEdit.h"
-#include "NavPanel.h"
+#include "JzNavPanel.h"
 #include "start.h"
 
 void TMainForm::ApplyPanelLayout(bool outputRight) {
@@ -30,7 +30,7 @@ void TMainForm::ApplyMaximizeState() {
 }
 
 void TMainForm::SplitVerticalClick() {
-  if (ActivePageIndex() != 0) {
+  if (ActivePageIndex() != kSingleFilePage) {
     // The toggle flipped when pressed; on this page nothing changes, the toggle included.
     Command(QStringLiteral("SplitVertical"))->setChecked(OutputPanelAlign() == "alRight");
     return;

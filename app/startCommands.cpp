@@ -58,9 +58,9 @@ const std::map<QString, Handler>& Handlers() {
   return handlers;
 }
 
-// Commands whose work belongs to parts of the program this build does not have: indentation
-// and its configurations, printing, the tray, the file list and the options dialog.
-const char* const kNotInThisBuild[] = {"IndentCode",
+// Commands without a handler, kept disabled: indentation and its configurations, printing, the
+// tray, the file list and the options dialog.
+const char* const kWithoutHandler[] = {"IndentCode",
                                        "ConfigureSourceCodeFormatter",
                                        "IndentConfigurations",
                                        "Design",
@@ -82,6 +82,14 @@ QAction* TMainForm::Command(const QString& name) const {
   return it == commands_.end() ? nullptr : it->second;
 }
 
+void TMainForm::RunGuarded(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    ShowError(QString::fromStdString(e.what()));
+  }
+}
+
 void TMainForm::BuildCommands() {
   for (const TCommandDef& def : CommandTable()) {
     const QString name = QString::fromLatin1(def.Name);
@@ -101,28 +109,23 @@ void TMainForm::BuildCommands() {
     commands_[name] = action;
     if (const auto it = Handlers().find(name); it != Handlers().end()) {
       const Handler handler = it->second;
-      connect(action, &QAction::triggered, this, [this, handler] {
-        // An error that escapes a command ends that command only, with a message.
-        try {
-          (this->*handler)();
-        } catch (const std::exception& e) {
-          ShowError(QString::fromStdString(e.what()));
-        }
-      });
+      connect(action, &QAction::triggered, this,
+              [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
     }
   }
-  for (const TExportFormatRow& format : kExportFormats) {
-    connect(Command(QString::fromLatin1(format.Command)), &QAction::triggered, this,
-            [this, &format] {
-              try {
-                ConvertToDocumentClick(format);
-              } catch (const std::exception& e) {
-                ShowError(QString::fromStdString(e.what()));
-              }
-            });
-    if (!format.Create) unavailable_.insert(QString::fromLatin1(format.Command));
+  // The convert group follows the format registry: a command whose format has a writer runs it
+  // (HTML and RTF through their handlers above), the others stay disabled.
+  for (const char* name : ConvertGroup()) {
+    const TExportFormat* format = FindExportFormatByCommand(name);
+    if (!format) {
+      unavailable_.insert(QString::fromLatin1(name));
+      continue;
+    }
+    if (format->Exporter) continue;
+    connect(Command(QString::fromLatin1(name)), &QAction::triggered, this,
+            [this, format] { RunGuarded([&] { ConvertToDocumentClick(*format); }); });
   }
-  for (const char* name : kNotInThisBuild) unavailable_.insert(QString::fromLatin1(name));
+  for (const char* name : kWithoutHandler) unavailable_.insert(QString::fromLatin1(name));
   Command(QStringLiteral("SplitVertical"))->setChecked(true);
 
   const QStyle* style = QApplication::style();
@@ -253,15 +256,15 @@ void TMainForm::BuildMenusAndToolbars() {
   }
 }
 
-// Enables what this build can do on the active page, gives the edit group its focus state, and
+// Enables the commands that have work on the active page, gives the edit group its focus state, and
 // settles shortcuts that two commands share: a shortcut read from HotKeys.ini goes first, then
 // the command table's order (so F5 runs Convert). A command that loses keeps showing its
 // shortcut in the menus but answers it only while its own menu entry has the focus.
 void TMainForm::UpdateCommandStates() {
-  const bool single = ActivePageIndex() == 0;
+  const bool single = ActivePageIndex() == kSingleFilePage;
   for (const auto& [name, action] : commands_) {
     bool enabled = !unavailable_.contains(name);
-    // The Convert commands on the Multiple Files page run the batch, not in this build.
+    // On the Multiple Files page the Convert commands would run the batch, which has no handler.
     if (!single && (name == QStringLiteral("ExportSingleFile") || name.startsWith("ConvertTo")))
       enabled = false;
     action->setEnabled(enabled);
@@ -299,7 +302,7 @@ void TMainForm::DCMemo1Enter() {
 
 void TMainForm::ToogleFocusClick() {
   QWidget* focus = focusWidget();
-  if (ActivePageIndex() == 0) {
+  if (ActivePageIndex() == kSingleFilePage) {
     if (focus == DCMemo)
       DCMemo1->setFocus();
     else if (focus == DCMemo1)
@@ -319,8 +322,15 @@ void TMainForm::ToogleFocusClick() {
 void TMainForm::AboutBtnClick() {
   TMessageRequest request;
   request.Caption = QStringLiteral("About");
-  request.Text = QString::fromLatin1(kAppTitle) +
-                 QStringLiteral("\r\n\r\nTurns Java source code into HTML, RTF and PDF documents.");
+  // The formats with a writer: "HTML, PDF and RTF".
+  QStringList formats;
+  for (const TExportFormat& format : ExportFormats())
+    formats << QString::fromLatin1(format.Name).toUpper();
+  const QString last = formats.size() > 1 ? formats.takeLast() : QString();
+  request.Text =
+      QString::fromLatin1(kAppTitle) + QStringLiteral("\r\n\r\nTurns Java source code into ") +
+      formats.join(QStringLiteral(", ")) +
+      (last.isEmpty() ? QString() : QStringLiteral(" and ") + last) + QStringLiteral(" documents.");
   request.Icon = TMsgIcon::Information;
   dialogs_->MessageBox(request);
 }

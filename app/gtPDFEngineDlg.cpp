@@ -1,4 +1,4 @@
-#include "PDFSetupDlg.h"
+#include "gtPDFEngineDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,0 +1,123 @@
+#include "ExportFormats.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "AppFolder.h"
+#include "IniFiles.h"
+#include "InternalError.h"
+#include "PdfCliOptions.h"
+#include "TextUtils.h"
+#include "gtPDFEng.h"
+
+namespace {
+
+template <class Engine>
+std::unique_ptr<TgtCustomDocumentEngine> Create() {
+  return std::make_unique<Engine>();
+}
+
+// Ordered by "Default Export Format". The names, codes, commands, extensions and filters are
+// the ones the settings files, the batch run and the save dialogs have always used.
+constexpr TExportFormat kFormats[] = {
+    {.Name = "html",
+     .DefaultExportFormat = 0,
+     .BatchCode = 0,
+     .Command = "ConvertToHTML",
+     .Extension = ".html",
+     .Description = "HTML Documents",
+     .Patterns = "*.htm*;*.php;*.asp*;*.shtm*",
+     .Exporter = TExporterKind::Html,
+     .CreateEngine = nullptr,
+     .Cli = nullptr},
+    {.Name = "pdf",
+     .DefaultExportFormat = 1,
+     .BatchCode = 2,
+     .Command = "ConvertToPDF",
+     .Extension = ".pdf",
+     .Description = "PDF Documents",
+     .Patterns = "*.pdf",
+     .Exporter = std::nullopt,
+     .CreateEngine = &Create<TgtPDFEngine>,
+     .Cli = &kPdfCliHook},
+    {.Name = "rtf",
+     .DefaultExportFormat = 2,
+     .BatchCode = 1,
+     .Command = "ConvertToRTF",
+     .Extension = ".rtf",
+     .Description = "Word Documents",
+     .Patterns = "*.doc; *.rtf",
+     .Exporter = TExporterKind::Rtf,
+     .CreateEngine = nullptr,
+     .Cli = nullptr},
+};
+
+template <class Match>
+const TExportFormat* Find(Match match) {
+  const auto it = std::find_if(std::begin(kFormats), std::end(kFormats), match);
+  return it == std::end(kFormats) ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::string TExportFormat::SaveFilter() const {
+  return std::string(Description) + " (" + Patterns + ")|" + Patterns + "|All Files (*.*)|*.*";
+}
+
+std::span<const TExportFormat> ExportFormats() { return kFormats; }
+
+const TExportFormat* FindExportFormat(std::string_view name) {
+  const std::string lower = LowerCase(std::string(name));
+  return Find([&](const TExportFormat& f) { return lower == f.Name; });
+}
+
+const TExportFormat* FindExportFormatByCommand(std::string_view command) {
+  return Find([&](const TExportFormat& f) { return command == f.Command; });
+}
+
+const TExportFormat* FindExportFormatByBatchCode(int code) {
+  return Find([&](const TExportFormat& f) { return code == f.BatchCode; });
+}
+
+const TExportFormat* FindExportFormatByDefault(int value) {
+  if (value < 0 || value >= kDefaultExportFormatCount) value = 0;
+  return Find([&](const TExportFormat& f) { return value == f.DefaultExportFormat; });
+}
+
+int DefaultExportFormatForConvert() {
+  const std::string ini = DataFolder() + "Options.ini";
+  std::error_code ec;
+  if (!std::filesystem::exists(ini, ec)) return 0;
+  TIniFile options(ini);
+  if (!options.SectionExists("General")) return 0;
+  return options.ReadInteger("General", "Default Export Format", 0);
+}
+
+std::string ExportFormatNames(std::string_view separator) {
+  std::string names;
+  for (const TExportFormat& f : kFormats) {
+    if (!names.empty()) names += separator;
+    names += f.Name;
+  }
+  return names;
+}
+
+std::unique_ptr<TgtCustomDocumentEngine> MakeEngine(const TExportFormat& format) {
+  if (!format.CreateEngine) InternalError(std::string(format.Name) + " has no engine");
+  auto engine = format.CreateEngine();
+  engine->SetMeasurementUnit(TgtUnitType::muPixels);
+  return engine;
+}
+
+std::vector<std::string> ExportSource(const TExportFormat& format, TSyntaxParser& parser,
+                                      const std::string& source, const std::string& fileName,
+                                      TgtCustomDocumentEngine* engine,
+                                      const TDocumentExportOptions& options) {
+  if (format.Exporter) {
+    ExportSourceFile(parser, source, fileName, *format.Exporter);
+    return {fileName};
+  }
+  if (!engine) InternalError(std::string(format.Name) + " needs its engine");
+  return ExportSourceToEngine(parser, source, *engine, fileName, options);
+}
