@@ -55,7 +55,7 @@ TEST(CanvasGlyphs, PlacedByTheTransformAndClipped) {
   const TRect ink = Ink(page);
   EXPECT_GE(ink.Left, 10);
   EXPECT_LE(ink.Left, 13);
-  EXPECT_EQ(ink.Bottom, 30);  // capitals stand on the baseline
+  EXPECT_EQ(ink.Bottom, 30);    // capitals stand on the baseline
   EXPECT_GE(30 - ink.Top, 13);  // about the cap height of a 20-pixel face
   EXPECT_LE(30 - ink.Top, 16);
   EXPECT_EQ(page.Pixel(ink.Left + 1, 25), clBlack);  // a stem of the H
