@@ -7,6 +7,7 @@
 
 int RunTokensCommand(const std::vector<std::string>& args);
 int RunConvertCommand(const std::vector<std::string>& args);
+int RunIndentCommand(const std::vector<std::string>& args);
 
 // "quillmark-cli: <message>" on standard error.
 void ReportError(const std::string& message);

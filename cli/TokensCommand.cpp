@@ -1,23 +1,11 @@
 #include <cstdio>
 #include <exception>
 
-#include "AppFolder.h"
 #include "Commands.h"
 #include "FileUtils.h"
-#include "TextUtils.h"
+#include "Highlighting.h"
 #include "TokenDump.h"
 #include "dcSyntax.h"
-
-namespace {
-
-// HTML files get the HTML scheme, everything else the Java one.
-std::string DefaultSchemeFor(const std::string& file) {
-  auto dot = file.rfind('.');
-  std::string ext = dot == std::string::npos ? "" : LowerCase(file.substr(dot));
-  return DataFolder() + (ext == ".html" || ext == ".htm" ? "html.sch" : "java.sch");
-}
-
-}  // namespace
 
 int RunTokensCommand(const std::vector<std::string>& args) {
   std::string scheme;
@@ -26,12 +14,12 @@ int RunTokensCommand(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     if (a == "--scheme") {
       if (++i == args.size()) {
-        ReportError("--scheme needs a file name");
+        ReportError("--scheme needs a scheme name or file");
         return 2;
       }
-      scheme = args[i];
+      scheme = SchemeFileForArgument(args[i]);
     } else if (a == "-h" || a == "--help") {
-      std::puts("Usage: quillmark-cli tokens [--scheme FILE] FILE");
+      std::puts("Usage: quillmark-cli tokens [--scheme NAME|FILE] FILE");
       return 0;
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       ReportError("unknown option '" + a + "' for tokens");
@@ -47,7 +35,7 @@ int RunTokensCommand(const std::vector<std::string>& args) {
     ReportError("tokens needs a file (try --help)");
     return 2;
   }
-  if (scheme.empty()) scheme = DefaultSchemeFor(file);
+  if (scheme.empty()) scheme = SchemeFileForSource(file);
 
   TSyntaxParser parser;
   try {
@@ -57,11 +45,7 @@ int RunTokensCommand(const std::vector<std::string>& args) {
     return 1;
   }
   try {
-    parser.BeginUpdate();
-    parser.SyntaxScheme().LoadFromFile(scheme);
-    parser.SetUseGlobalOptions(true);
-    parser.Reset();
-    parser.EndUpdate();
+    LoadScheme(parser, scheme);
   } catch (const std::exception& e) {
     ReportError(scheme + ": cannot read syntax scheme: " + e.what());
     return 1;

@@ -21,10 +21,14 @@ std::string Usage() {
          "          [--scheme FILE] FILE...\n"
          "                                convert Java files to highlighted documents, each\n"
          "                                output next to its source (see convert --help)\n"
-         "  tokens [--scheme FILE] FILE   print how the highlighter classifies FILE, line by "
+         "  tokens [--scheme NAME|FILE] FILE\n"
+         "                                print how the highlighter classifies FILE, line by "
          "line:\n"
          "                                each run of characters with its style index and name,\n"
          "                                and the line state at the end of the line\n"
+         "  indent [--config NAME|FILE] [-o OUTPUT | --in-place] FILE...\n"
+         "                                re-indent Java files with astyle and an indent\n"
+         "                                configuration (see indent --help)\n"
          "\n"
          "Options:\n"
          "  -h, --help                    show this help\n"
@@ -58,6 +62,7 @@ int main(int argc, char** argv) {
   }
   if (command == "tokens") return RunTokensCommand(args);
   if (command == "convert") return RunConvertCommand(args);
+  if (command == "indent") return RunIndentCommand(args);
   ReportError("unknown command '" + command + "' (try --help)");
   return 2;
 }

@@ -1,4 +1,4 @@
-// Arbitrary text through the tokenizer with both bundled schemes, line after line with the state
+// Arbitrary text through the tokenizer with every bundled scheme, line after line with the state
 // carried over as an editor carries it. Every line must keep exactly one style per character.
 #include <cstddef>
 #include <cstdint>
@@ -30,17 +30,20 @@ void Scan(TSyntaxParser& parser, std::string_view text, std::uint32_t firstState
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static TSyntaxParser* java = Load("java.sch");
-  static TSyntaxParser* html = Load("html.sch");
+  static TSyntaxParser* const parsers[] = {
+      Load("java.sch"),   Load("html.sch"),   Load("c.sch"),
+      Load("cpp.sch"),    Load("csharp.sch"), Load("javascript.sch"),
+      Load("python.sch"), Load("xml.sch"),    Load("sql.sch"),
+  };
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::uint32_t state = 0;
   if (size >= 4) {  // the first bytes double as an arbitrary start state
     state =
         data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<std::uint32_t>(data[3]) << 24);
   }
-  Scan(*java, text, 0);
-  Scan(*html, text, 0);
-  Scan(*java, text, state);
-  Scan(*html, text, state);
+  for (TSyntaxParser* parser : parsers) {
+    Scan(*parser, text, 0);
+    Scan(*parser, text, state);
+  }
   return 0;
 }

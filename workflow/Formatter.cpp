@@ -1,6 +1,8 @@
 #include "Formatter.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "AppFolder.h"
 #include "CaptureDOS.h"
@@ -39,6 +41,18 @@ std::string IndentConfigurationFile(const std::string& name) {
   return DataFolder() + "config/java/" + name + ".ini";
 }
 
+std::string DefaultIndentConfigName() {
+  const std::string ini = DataFolder() + "Options.ini";
+  std::error_code ec;
+  std::string name;
+  if (std::filesystem::exists(ini, ec)) {
+    const TIniFile options(ini);
+    if (options.SectionExists("General"))
+      name = options.ReadString("General", "Default Config", "standard");
+  }
+  return name.empty() ? "standard" : name;
+}
+
 std::string FormatterOptions(const std::string& configurationFile) {
   const TIniFile config(configurationFile);
   std::string options;
@@ -73,6 +87,7 @@ TFormatterOutcome RunFormatter(const std::string& commandLine,
   const TCaptureResult run = RunCapturedPolling(commandLine, setProgress,
                                                 pollLimit < 0 ? kRunnerPollLimit : pollLimit, true);
   TFormatterOutcome outcome;
+  outcome.TimedOut = run.Started && !run.Ended;
   const std::string said = OneLine(run.Output);
   if (!run.Started)
     outcome.Message = "The formatter could not be started (" + DataFolder() + "astyle).";

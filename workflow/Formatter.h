@@ -9,6 +9,12 @@
 // data/config/java/<name>.ini
 std::string IndentConfigurationFile(const std::string& name);
 
+// The name of the default indent configuration: "Default Config" of data/Options.ini [General]
+// when that file and section exist and the value is not empty, otherwise "standard". Here rather
+// than in app/ so that the command-line tool, which does not link app/, picks the same
+// configuration.
+std::string DefaultIndentConfigName();
+
 // The formatter options of a configuration file, each with a leading space: " --name=value" for
 // an option whose "Editor Type" is not exactly "boolean", " --name" for a boolean whose value is
 // exactly "1". The value is "Value", or "Default Value" when that is empty; an empty value adds
@@ -29,6 +35,7 @@ std::string FormatterFileListCommandLine(const std::string& options,
 // words where it printed any.
 struct TFormatterOutcome {
   bool Ok = false;
+  bool TimedOut = false;  // started but still running at the poll limit
   std::string Message;
 };
 

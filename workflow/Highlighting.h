@@ -11,6 +11,18 @@
 std::string JavaSchemeFile();
 std::string HtmlSchemeFile();
 
+// The bundled scheme a source file is highlighted with, chosen by its extension (compared
+// without regard to case): "c", "cpp", "csharp", "javascript", "python", "xml", "sql", "html",
+// and "java" for every other file.
+std::string SchemeNameForSource(const std::string& sourcePath);
+// DataFolder() + name + ".sch".
+std::string BundledSchemeFile(const std::string& name);
+// BundledSchemeFile(SchemeNameForSource(sourcePath)).
+std::string SchemeFileForSource(const std::string& sourcePath);
+// What a --scheme option names: a bare name (no "/" and not ending in ".sch") is a bundled
+// scheme, anything else a scheme file's path, taken as given.
+std::string SchemeFileForArgument(const std::string& argument);
+
 // Loads a scheme file into the parser and switches it to the global editor options, with the
 // fonts resolved once. Throws on a missing or malformed scheme (the parser keeps its old one).
 void LoadScheme(TSyntaxParser& parser, const std::string& schemeFile);

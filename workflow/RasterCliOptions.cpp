@@ -13,8 +13,8 @@ namespace {
 
 constexpr TCliOption kBmpOptions[] = {
     {"--scale", true}, {"--pixel-format", true}, {"--monochrome", false}, {"--pages", true}};
-constexpr TCliOption kJpegOptions[] = {{"--scale", true},      {"--pixel-format", true},
-                                       {"--monochrome", false}, {"--quality", true},
+constexpr TCliOption kJpegOptions[] = {{"--scale", true},        {"--pixel-format", true},
+                                       {"--monochrome", false},  {"--quality", true},
                                        {"--progressive", false}, {"--pages", true}};
 constexpr TCliOption kPngOptions[] = {
     {"--scale", true}, {"--color-type", true}, {"--transparent-color", true}, {"--pages", true}};
@@ -22,12 +22,12 @@ constexpr TCliOption kPngOptions[] = {
 #define QM_SCALE_HELP \
   "  --scale S[,SY]        picture size over page size, across and down (default 1)\n"
 #define QM_PAGES_HELP "  --pages LIST          pages to write, such as 1,3,5-12 (default all)\n"
-#define QM_FORMAT_HELP                                                                 \
+#define QM_FORMAT_HELP                                                              \
   "  --pixel-format BITS   1, 4, 8, 15, 16, 24 or 32 bits per pixel (default 24)\n" \
   "  --monochrome          black and white pages\n"
 
-const char kBmpHelp[] = "BMP options (with --to bmp; one file per page):\n" QM_SCALE_HELP
-    QM_FORMAT_HELP QM_PAGES_HELP;
+const char kBmpHelp[] =
+    "BMP options (with --to bmp; one file per page):\n" QM_SCALE_HELP QM_FORMAT_HELP QM_PAGES_HELP;
 const char kJpegHelp[] =
     "JPEG options (with --to jpeg; one file per page):\n" QM_SCALE_HELP QM_FORMAT_HELP
     "  --quality Q           1 to 100 (default 100)\n"
@@ -36,7 +36,8 @@ const char kPngHelp[] =
     "PNG options (with --to png; one file per page):\n" QM_SCALE_HELP
     "  --color-type TYPE     grayscale, rgb, rgba or grayscale-alpha (default rgb)\n"
     "  --transparent-color #RRGGBB\n"
-    "                        pixels of this colour are transparent (rgb, grayscale)\n" QM_PAGES_HELP;
+    "                        pixels of this colour are transparent (rgb, "
+    "grayscale)\n" QM_PAGES_HELP;
 
 double ParseScale(const std::string& text) {
   double v = 0;
@@ -67,7 +68,7 @@ class TRasterCliOptions : public TFormatCliOptions {
       const struct {
         int bits;
         TPixelFormat format;
-      } formats[] = {{1, pf1bit},   {4, pf4bit},   {8, pf8bit}, {15, pf15bit},
+      } formats[] = {{1, pf1bit},   {4, pf4bit},   {8, pf8bit},  {15, pf15bit},
                      {16, pf16bit}, {24, pf24bit}, {32, pf32bit}};
       const int bits = ParseInt(value, "--pixel-format");
       for (const auto& f : formats)
@@ -137,7 +138,8 @@ class TRasterCliOptions : public TFormatCliOptions {
       return RGB(static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>((v >> 8) & 0xFF),
                  static_cast<std::uint8_t>(v & 0xFF));
     }
-    throw std::invalid_argument("--transparent-color takes a colour as #RRGGBB, not '" + text + "'");
+    throw std::invalid_argument("--transparent-color takes a colour as #RRGGBB, not '" + text +
+                                "'");
   }
 
   std::optional<double> scaleX_, scaleY_;

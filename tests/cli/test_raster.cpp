@@ -15,7 +15,8 @@ namespace {
 // About 80 lines of Java: two pages.
 std::string TwoPagesOfJava() {
   std::string java = "public class Report {\n";
-  for (int i = 0; i < 78; ++i) java += "  int field" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  for (int i = 0; i < 78; ++i)
+    java += "  int field" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
   return java + "}\n";
 }
 

@@ -1,6 +1,6 @@
-// Export references: every tokenizer input exported with the bundled Java or HTML scheme and the
-// global editor options must give exactly tests/syntax/reference/<name>.html and .rtf (before
-// tidying). scripts/update-references rewrites them for a person to review.
+// Export references: every tokenizer input exported with the bundled scheme its extension selects
+// and the global editor options must give exactly tests/syntax/reference/<name>.html and .rtf
+// (before tidying). scripts/update-references rewrites them for a person to review.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,18 +30,16 @@ void ExpectSameBytes(const std::string& actual, const fs::path& reference) {
 }  // namespace
 
 TEST(ExportReferences, EveryInputExportsAsItsReference) {
-  TSyntaxParser java;
-  TSyntaxParser html;
-  LoadScheme(java, (kSource / "data/java.sch").string());
-  LoadScheme(html, (kSource / "data/html.sch").string());
   int checked = 0;
   for (const auto& e : fs::directory_iterator(kSource / "tests/syntax/input")) {
     const fs::path input = e.path();
-    const bool isHtml = input.extension() == ".html";
+    TSyntaxParser parser;
+    LoadScheme(parser,
+               (kSource / "data" / (SchemeNameForSource(input.string()) + ".sch")).string());
     TDCMemo memo;
     memo.LoadFromFile(input.string());
     memo.DocumentName = input.filename().string();
-    memo.SetParser(isHtml ? &html : &java);
+    memo.SetParser(&parser);
     const fs::path ref = kSource / "tests/syntax/reference" / input.filename();
     ExpectSameBytes(memo.ExportHtml(), ref.string() + ".html");
     ExpectSameBytes(memo.ExportRtf(), ref.string() + ".rtf");

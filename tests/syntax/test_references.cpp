@@ -1,11 +1,12 @@
 // Reference listings: every input in tests/syntax/input (and the bundled example) tokenized
-// with the bundled scheme for its kind must match tests/syntax/reference/<name>.tok line for
-// line. scripts/update-references rewrites the references for a person to review.
+// with the bundled scheme its extension selects must match tests/syntax/reference/<name>.tok line
+// for line. scripts/update-references rewrites the references for a person to review.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "FileUtils.h"
+#include "Highlighting.h"
 #include "TokenDump.h"
 #include "dcSyntax.h"
 
@@ -25,14 +26,8 @@ std::vector<fs::path> Inputs() {
 }
 
 std::string Listing(const fs::path& input) {
-  const bool html = input.extension() == ".html" || input.extension() == ".htm";
   TSyntaxParser parser;
-  parser.BeginUpdate();
-  parser.SyntaxScheme().LoadFromFile(
-      (kSource / "data" / (html ? "html.sch" : "java.sch")).string());
-  parser.SetUseGlobalOptions(true);
-  parser.Reset();
-  parser.EndUpdate();
+  LoadScheme(parser, (kSource / "data" / (SchemeNameForSource(input.string()) + ".sch")).string());
   return DumpTokens(parser, ReadSourceFile(input.string()));
 }
 

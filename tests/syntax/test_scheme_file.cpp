@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FileUtils.h"
 #include "MessageHook.h"
 #include "ObjectText.h"
+#include "TokenDump.h"
 #include "dcSyntax.h"
 
 namespace {
@@ -162,24 +164,56 @@ TEST(SchemeFile, LineDirectivePrefixIsReadEvenWhenSwitchedOff) {
 
 class BundledScheme : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(BundledScheme, RoundTripsThroughTheWriter) {
+// The shipped file is exactly what the writer makes of it (apart from the root object's name),
+// so none of its properties was misspelt or given a value of the wrong kind: the reader would
+// have skipped such a property without a word, and the writer would leave it out.
+TEST_P(BundledScheme, IsInTheWritersOwnForm) {
   const std::string path = std::string(QUILLMARK_SOURCE_DIR) + "/data/" + GetParam();
-  TSyntaxScheme first;
-  first.LoadFromFile(path);
-  const std::string saved = first.SaveToText();
-  TSyntaxScheme second;
-  second.LoadFromText(saved, "saved");
-  EXPECT_EQ(second.SaveToText(), saved);
-  EXPECT_GT(first.SyntaxBlocks.size(), 0u);
-  EXPECT_GT(first.FontTable.size(), 0u);
-  // Every style a block names exists in the font table.
-  for (const auto& b : first.SyntaxBlocks) {
-    for (int fi : {b.FIText, b.FIIntNum, b.FIFloatNum, b.FIHexNum, b.FISymbol, b.FIIdentifier}) {
-      if (fi >= 0) {
-        EXPECT_NE(first.FontTable.FindByFontID(fi), nullptr) << b.Name << " " << fi;
-      }
+  TSyntaxScheme scheme;
+  scheme.LoadFromFile(path);
+  const std::string file = ReadFileBytes(path);
+  const std::string saved = scheme.SaveToText();
+  ASSERT_EQ(file.substr(0, file.find('\n')), "object SyntaxSchemeHolder: TSchemeHolder");
+  const auto fileLines = SplitLines(file);
+  const auto savedLines = SplitLines(saved);
+  for (std::size_t i = 1; i < std::max(fileLines.size(), savedLines.size()); ++i) {
+    const std::string_view f = i < fileLines.size() ? fileLines[i] : "<missing>";
+    const std::string_view w = i < savedLines.size() ? savedLines[i] : "<missing>";
+    if (f != w) {
+      ADD_FAILURE() << GetParam() << " line " << i + 1 << "\n  file:   " << f
+                    << "\n  writer: " << w;
+      break;
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, BundledScheme, ::testing::Values("java.sch", "html.sch"));
+TEST_P(BundledScheme, EveryStyleItNamesIsInItsFontTable) {
+  TSyntaxScheme scheme;
+  scheme.LoadFromFile(std::string(QUILLMARK_SOURCE_DIR) + "/data/" + GetParam());
+  ASSERT_GT(scheme.SyntaxBlocks.size(), 0u);
+  ASSERT_GT(scheme.FontTable.size(), 0u);
+  auto expectStyle = [&](const TSyntaxBlock& b, int fontID, const char* what) {
+    if (fontID >= 0) {
+      EXPECT_NE(scheme.FontTable.FindByFontID(fontID), nullptr)
+          << b.Name << " " << what << " " << fontID;
+    }
+  };
+  auto expectItems = [&](const TSyntaxBlock& b, const auto& list, const char* what) {
+    for (const auto& item : list) expectStyle(b, item.FontID, what);
+  };
+  for (const auto& b : scheme.SyntaxBlocks) {
+    for (int fi : {b.FIText, b.FIIntNum, b.FIFloatNum, b.FIHexNum, b.FIDirective, b.FISymbol,
+                   b.FIIdentifier})
+      expectStyle(b, fi, "block style");
+    expectItems(b, b.SingleLineCommentDelimiters, "comment");
+    expectItems(b, b.MultiLineCommentDelimiters, "comment");
+    expectItems(b, b.FullLineCommentDelimiters, "comment");
+    expectItems(b, b.SingleLineStringDelimiters, "string");
+    expectItems(b, b.MultiLineStringDelimiters, "string");
+    expectItems(b, b.KeywordSets, "keyword set");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, BundledScheme,
+                         ::testing::Values("java.sch", "html.sch", "c.sch", "cpp.sch", "csharp.sch",
+                                           "javascript.sch", "python.sch", "xml.sch", "sql.sch"));

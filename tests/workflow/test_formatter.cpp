@@ -59,6 +59,23 @@ TEST_F(FormatterTest, OptionsFollowTheConfigurationsRules) {
   EXPECT_EQ(FormatterOptions(dir_.File("missing.ini")), "");
 }
 
+TEST_F(FormatterTest, TheDefaultConfigurationIsStoredInOptionsOrStandard) {
+  EXPECT_EQ(DefaultIndentConfigName(), "standard");  // no Options.ini
+  const struct {
+    const char* ini;
+    const char* name;
+  } cases[] = {
+      {"[General]\nDefault Config=allman-tabs\n", "allman-tabs"},
+      {"[General]\nDefault Config=\n", "standard"},
+      {"[General]\nLast Tab=1\n", "standard"},
+      {"[Layout]\nDefault Config=gnu-tabs\n", "standard"},
+  };
+  for (const auto& c : cases) {
+    Write("data/Options.ini", c.ini);
+    EXPECT_EQ(DefaultIndentConfigName(), c.name) << c.ini;
+  }
+}
+
 // A value with blanks or quotes reaches the formatter as one option, never as several.
 TEST_F(FormatterTest, AValueWithBlanksOrQuotesStaysOneArgument) {
   const std::string options =
