@@ -198,6 +198,23 @@ class TCanvasPath {
   std::vector<TElement> elements_;
 };
 
+// Glyphs of one font face along a baseline (y = 0), for TBitmapCanvas::DrawGlyphs.
+struct TCanvasGlyphs {
+  std::string FontFile;  // the face's file, and its index in a collection
+  int FaceIndex = 0;
+  double Size = 0;                                      // em size in the run's units
+  bool SyntheticBold = false, SyntheticItalic = false;  // emboldened or slanted outlines
+  TColor Color = clBlack;
+  std::vector<unsigned> Glyphs;  // glyph indices of the face
+  std::vector<double> X;         // each glyph's origin on the baseline
+};
+
+// An affine map from a run's coordinates to canvas pixels:
+// x' = XX x + XY y + X0, y' = YX x + YY y + Y0.
+struct TCanvasTransform {
+  double XX = 1, YX = 0, XY = 0, YY = 1, X0 = 0, Y0 = 0;
+};
+
 // Drawing into a bitmap. The canvas draws on 32-bit pixels: a pf32bit target is drawn on in
 // place, a target of another format is converted to pf32bit while the canvas lives and back to
 // its format when the canvas ends (so only then does such a target show the drawing). The
@@ -234,6 +251,12 @@ class TBitmapCanvas {
   // and scales its dashes with its width; a clear pen strokes nothing.
   void DrawPath(const TCanvasPath& path, const TPen& pen, const TBrush* brush, double originX = 0,
                 double originY = 0);
+
+  // Glyphs filled antialiased in their colour, placed by the transform; with a clip rectangle
+  // only its pixels change. Glyphs missing from the face draw as the face's glyph 0. Throws
+  // EBitmapError when the face file cannot be used.
+  void DrawGlyphs(const TCanvasGlyphs& glyphs, const TCanvasTransform& transform,
+                  const TBitmapRect* clip = nullptr);
 
  private:
   friend TBitmap RotateBitmap(const TBitmap& src, double degrees, TColor background);

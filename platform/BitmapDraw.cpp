@@ -1,13 +1,19 @@
 // Drawing into bitmaps: fills, nearest-neighbour copies with raster operations (our own loops:
-// Cairo has no boolean operations), smooth scaling, rotation and shapes through Cairo. Cairo
-// stays inside this file: a pf32bit bitmap has exactly Cairo's CAIRO_FORMAT_RGB24 memory layout,
-// so Cairo draws on the pixels in place.
+// Cairo has no boolean operations), smooth scaling, rotation, shapes and glyphs through Cairo.
+// Cairo stays inside this file: a pf32bit bitmap has exactly Cairo's CAIRO_FORMAT_RGB24 memory
+// layout, so Cairo draws on the pixels in place.
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
 
 #include "Bitmap.h"
 #include "Bitmap_p.h"
@@ -258,6 +264,66 @@ void TBitmapCanvas::DrawPath(const TCanvasPath& path, const TPen& pen, const TBr
   FillAndStroke(cr, pen, brush);
   cairo_restore(cr);
   Flush();
+}
+
+namespace {
+
+// Cairo's font faces for font files, made once per file, index and simulated style and kept for
+// the life of the process. Cairo opens the file itself and locks it while it uses it, so a face
+// can serve canvases on several threads at once.
+cairo_font_face_t* CairoFontFace(const TCanvasGlyphs& g) {
+  static std::mutex mutex;
+  static std::map<std::tuple<std::string, int, bool, bool>, cairo_font_face_t*> cache;
+  const std::lock_guard lock(mutex);
+  auto key = std::make_tuple(g.FontFile, g.FaceIndex, g.SyntheticBold, g.SyntheticItalic);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(g.FontFile.c_str()));
+  FcPatternAddInteger(pattern, FC_INDEX, g.FaceIndex);
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
+  FcPatternDestroy(pattern);
+  unsigned synthesize = 0;
+  if (g.SyntheticBold) synthesize |= CAIRO_FT_SYNTHESIZE_BOLD;
+  if (g.SyntheticItalic) synthesize |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+  if (synthesize != 0) cairo_ft_font_face_set_synthesize(face, synthesize);
+  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face);
+    throw EBitmapError("cannot draw text in the font " + g.FontFile);
+  }
+  cache.emplace(std::move(key), face);
+  return face;
+}
+
+}  // namespace
+
+void TBitmapCanvas::DrawGlyphs(const TCanvasGlyphs& glyphs, const TCanvasTransform& transform,
+                               const TBitmapRect* clip) {
+  if (glyphs.Glyphs.empty() || glyphs.Size <= 0) return;
+  cairo_t* cr = Cairo().cr;
+  cairo_save(cr);
+  if (clip != nullptr) {
+    cairo_rectangle(cr, clip->Left, clip->Top, clip->Width(), clip->Height());
+    cairo_clip(cr);
+  }
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, transform.XX, transform.YX, transform.XY, transform.YY, transform.X0,
+                    transform.Y0);
+  cairo_transform(cr, &m);
+  cairo_set_font_face(cr, CairoFontFace(glyphs));
+  cairo_set_font_size(cr, glyphs.Size);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);  // the run places glyphs
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+  SetColor(cr, glyphs.Color);
+  std::vector<cairo_glyph_t> placed(glyphs.Glyphs.size());
+  for (std::size_t i = 0; i < placed.size(); ++i)
+    placed[i] = {glyphs.Glyphs[i], i < glyphs.X.size() ? glyphs.X[i] : 0.0, 0.0};
+  cairo_show_glyphs(cr, placed.data(), static_cast<int>(placed.size()));
+  cairo_restore(cr);
+  // Text comes in hundreds of runs a page: the pixels are settled once, when someone reads them.
 }
 
 void TBitmapCanvas::Flush() {

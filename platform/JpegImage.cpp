@@ -33,7 +33,38 @@ struct JpegJob {
   unsigned long size = 0;
 };
 
-bool Compress(JpegJob& job, const TBitmap& bitmap, int quality, std::vector<JSAMPLE>& row) {
+// Row y of the bitmap as samples: R, G, B per pixel, or one grey value per pixel. 24- and 32-bit
+// rows are read straight from the bitmap's bytes (B, G, R order).
+void FillRow(const TBitmap& bitmap, int y, bool grayscale, std::vector<JSAMPLE>& row) {
+  const auto format = bitmap.PixelFormat();
+  const std::uint8_t* line = bitmap.ScanLine(y);
+  for (int x = 0; x < bitmap.Width(); ++x) {
+    std::uint32_t r, g, b;
+    if (format == pf24bit || format == pf32bit) {
+      const std::size_t at = static_cast<std::size_t>(x) * (format == pf24bit ? 3 : 4);
+      b = line[at];
+      g = line[at + 1];
+      r = line[at + 2];
+    } else {
+      const auto rgb = static_cast<std::uint32_t>(bitmap.Pixel(x, y));
+      r = rgb & 0xFF;
+      g = (rgb >> 8) & 0xFF;
+      b = (rgb >> 16) & 0xFF;
+    }
+    const auto i = static_cast<std::size_t>(x);
+    if (grayscale) {
+      // ITU-R BT.601 luma, the weights JFIF's YCbCr uses.
+      row[i] = static_cast<JSAMPLE>((299 * r + 587 * g + 114 * b + 500) / 1000);
+    } else {
+      row[3 * i] = static_cast<JSAMPLE>(r);
+      row[3 * i + 1] = static_cast<JSAMPLE>(g);
+      row[3 * i + 2] = static_cast<JSAMPLE>(b);
+    }
+  }
+}
+
+bool Compress(JpegJob& job, const TBitmap& bitmap, const TJpegOptions& options,
+              std::vector<JSAMPLE>& row) {
   job.cinfo.err = jpeg_std_error(&job.err.mgr);
   job.err.mgr.error_exit = OnJpegError;
   if (setjmp(job.err.jump)) return false;
@@ -41,19 +72,14 @@ bool Compress(JpegJob& job, const TBitmap& bitmap, int quality, std::vector<JSAM
   jpeg_mem_dest(&job.cinfo, &job.buffer, &job.size);
   job.cinfo.image_width = static_cast<JDIMENSION>(bitmap.Width());
   job.cinfo.image_height = static_cast<JDIMENSION>(bitmap.Height());
-  job.cinfo.input_components = 3;
-  job.cinfo.in_color_space = JCS_RGB;
+  job.cinfo.input_components = options.Grayscale ? 1 : 3;
+  job.cinfo.in_color_space = options.Grayscale ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&job.cinfo);
-  jpeg_set_quality(&job.cinfo, quality, TRUE);
+  jpeg_set_quality(&job.cinfo, std::clamp(options.Quality, 1, 100), TRUE);
+  if (options.Progressive) jpeg_simple_progression(&job.cinfo);
   jpeg_start_compress(&job.cinfo, TRUE);
   while (job.cinfo.next_scanline < job.cinfo.image_height) {
-    const int y = static_cast<int>(job.cinfo.next_scanline);
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      const auto rgb = static_cast<std::uint32_t>(bitmap.Pixel(x, y));
-      row[3 * static_cast<std::size_t>(x)] = static_cast<JSAMPLE>(rgb & 0xFF);
-      row[3 * static_cast<std::size_t>(x) + 1] = static_cast<JSAMPLE>((rgb >> 8) & 0xFF);
-      row[3 * static_cast<std::size_t>(x) + 2] = static_cast<JSAMPLE>((rgb >> 16) & 0xFF);
-    }
+    FillRow(bitmap, static_cast<int>(job.cinfo.next_scanline), options.Grayscale, row);
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&job.cinfo, rows, 1);
   }
@@ -64,10 +90,16 @@ bool Compress(JpegJob& job, const TBitmap& bitmap, int quality, std::vector<JSAM
 }  // namespace
 
 std::string EncodeJpeg(const TBitmap& bitmap, int quality) {
+  TJpegOptions options;
+  options.Quality = quality;
+  return EncodeJpeg(bitmap, options);
+}
+
+std::string EncodeJpeg(const TBitmap& bitmap, const TJpegOptions& options) {
   if (bitmap.Empty()) throw EBitmapError("JPEG encoding: the bitmap is empty");
   std::vector<JSAMPLE> row(3 * static_cast<std::size_t>(bitmap.Width()));
   JpegJob job;
-  const bool ok = Compress(job, bitmap, std::clamp(quality, 1, 100), row);
+  const bool ok = Compress(job, bitmap, options, row);
   std::string out;
   if (ok) out.assign(reinterpret_cast<const char*>(job.buffer), job.size);
   jpeg_destroy_compress(&job.cinfo);

@@ -8,9 +8,13 @@
 #include "IniFiles.h"
 #include "InternalError.h"
 #include "PdfCliOptions.h"
+#include "RasterCliOptions.h"
 #include "SvgCliOptions.h"
 #include "TextUtils.h"
+#include "gtBMPEng.h"
+#include "gtJPEGEng.h"
 #include "gtPDFEng.h"
+#include "gtPNGEng.h"
 #include "gtSVGEng.h"
 
 namespace {
@@ -53,6 +57,36 @@ constexpr TExportFormat kFormats[] = {
      .Exporter = TExporterKind::Rtf,
      .CreateEngine = nullptr,
      .Cli = nullptr},
+    {.Name = "bmp",
+     .DefaultExportFormat = 4,
+     .BatchCode = 4,
+     .Command = "ConvertToBitmap",
+     .Extension = ".bmp",
+     .Description = "Bitmaps",
+     .Patterns = "*.bmp",
+     .Exporter = std::nullopt,
+     .CreateEngine = &Create<TgtBMPEngine>,
+     .Cli = &kBmpCliHook},
+    {.Name = "png",
+     .DefaultExportFormat = 5,
+     .BatchCode = 5,
+     .Command = "ConvertToPNG",
+     .Extension = ".png",
+     .Description = "PNG Images",
+     .Patterns = "*.png",
+     .Exporter = std::nullopt,
+     .CreateEngine = &Create<TgtPNGEngine>,
+     .Cli = &kPngCliHook},
+    {.Name = "jpeg",
+     .DefaultExportFormat = 6,
+     .BatchCode = 6,
+     .Command = "ConvertToJPG",
+     .Extension = ".jpg",
+     .Description = "JPG Images",
+     .Patterns = "*.jpg;*.jpeg",
+     .Exporter = std::nullopt,
+     .CreateEngine = &Create<TgtJPEGEngine>,
+     .Cli = &kJpegCliHook},
     {.Name = "svg",
      .DefaultExportFormat = 7,
      .BatchCode = 7,
