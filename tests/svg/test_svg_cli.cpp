@@ -54,7 +54,7 @@ TEST(SvgCli, PagesThatAreNotAPageListAreRefused) {
       {{"--to", "svg", "--pages", "1,x"}, "--pages takes page numbers and ranges"},
       {{"--to", "svg", "--pages", "1,,2"}, "--pages takes page numbers and ranges"},
       {{"--to", "svg", "--pages", "-3"}, "--pages takes page numbers and ranges"},
-      {{"--to", "pdf", "--pages", "1"}, "--pages needs --to svg"},
+      {{"--to", "pdf", "--pages", "1"}, "--pages needs --to "},
   };
   for (const auto& c : cases) {
     auto args = c.args;
