@@ -56,7 +56,7 @@ std::size_t TgtCustomPDFEngine::FontIndexFor(const TFont& font, bool composite) 
   fonts_.push_back(std::make_unique<TgtPDFFont>(font, true, subset, NewObjectNumber(), composite));
   const TgtPDFFont* made = fonts_.back().get();
   compressedCMaps_.resize(fonts_.size());
-  if (!made->IsSimple() && made->Info.Kind == 0 && Compression.Enabled) {
+  if (!made->IsSimple() && made->Info.Kind == TgtPDFFontKind::fkTrueType && Compression.Enabled) {
     // The map is built from the font's character map, which nothing changes once it is read.
     compressedCMaps_.back() = std::async(std::launch::async, [made, compression = Compression] {
       std::string data;
@@ -73,7 +73,8 @@ bool TgtCustomPDFEngine::ExcludedFromEmbedding(const std::string& name) const {
 }
 
 bool TgtCustomPDFEngine::EmbedsFontProgram(const TgtPDFFont& font) const {
-  if (font.Info.Kind != 0 || ExcludedFromEmbedding(font.Font().Name)) return false;
+  if (font.Info.Kind != TgtPDFFontKind::fkTrueType || ExcludedFromEmbedding(font.Font().Name))
+    return false;
   return !font.IsSimple() || PDFPreferences.EmbedTrueTypeFonts != TgtTTFontEmbedding::etfNone;
 }
 
@@ -105,7 +106,7 @@ void TgtCustomPDFEngine::WriteFonts() {
     int fontFile = 0;
     if (font.IsSimple()) {
       const int descriptor = NewObjectNumber();
-      if (font.Info.Kind != 0) {
+      if (font.Info.Kind != TgtPDFFontKind::fkTrueType) {
         WriteObject(font.Type1FontBody(index, descriptor, encoding), number, true);
         WriteObject(font.Type1DescriptorBody(), descriptor, true);
       } else {
@@ -114,7 +115,7 @@ void TgtCustomPDFEngine::WriteFonts() {
         if (embeds) fontFile = NewObjectNumber();
         WriteObject(font.TrueTypeDescriptorBody(prefixed, fontFile), descriptor, true);
       }
-    } else if (font.Info.Kind != 0) {
+    } else if (font.Info.Kind != TgtPDFFontKind::fkTrueType) {
       WriteObject(font.NonSingleByteType1Body(index, encoding), number, true);
     } else {
       // Each composite font gets a CMap of its own: glyph numbers differ from face to face.

@@ -174,9 +174,10 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
       ops += Point(originX, originY) + " Td\r\n(" + EscapePDFString(T) + ") Tj";
     }
     ops += "\r\nET Q ";
-    if (font.Info.Kind == 0 && font.UsedChars() != nullptr && EmbedsFontProgram(font))
+    if (font.Info.Kind == TgtPDFFontKind::fkTrueType && font.UsedChars() != nullptr &&
+        EmbedsFontProgram(font))
       font.UseChars(text);
-  } else if (font.Info.Kind == 0) {
+  } else if (font.Info.Kind == TgtPDFFontKind::fkTrueType) {
     ops += "\r\n q " + clip + "BT\r\n" + state + "\r\n" + color + " rg\r\n" + F + " " +
            std::to_string(static_cast<int>(size)) + " Tf\r\n0 Tw\r\n0 Tc\r\n" +
            Point(originX, originY) + " Td <" + font.GlyphCodes(text) + "> Tj\r\nET Q ";

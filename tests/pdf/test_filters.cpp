@@ -10,7 +10,8 @@ namespace {
 // Page content of a few hundred lines: every level has something to do.
 std::string PageContent() {
   std::string s;
-  for (int i = 0; i < 300; ++i) s += "BT /F0 12 Tf 0 " + std::to_string(i * 14) + " Td (line) Tj ET\r\n";
+  for (int i = 0; i < 300; ++i)
+    s += "BT /F0 12 Tf 0 " + std::to_string(i * 14) + " Td (line) Tj ET\r\n";
   return s;
 }
 

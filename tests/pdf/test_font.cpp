@@ -64,12 +64,12 @@ TEST(PDFFontInfo, DefaultsFollowTheFontSize) {
   EXPECT_EQ(info.StrikeOutPosition, 8);  // 40 div 5
   EXPECT_EQ(info.UnderlineSize, 3);      // 30 div 10
   EXPECT_EQ(info.UnderlinePosition, -1);
-  EXPECT_EQ(info.Kind, 2);
+  EXPECT_EQ(info.Kind, TgtPDFFontKind::fkStandardType1);
   EXPECT_EQ(info.FixedPitch, 0);
 }
 
 TEST(PDFFontNames, TrueTypeNamesLoseTheirSpacesAndGainTheirStyle) {
-  const TgtPDFFontNaming trueType{0, 0x36, false, 400, ANSI_CHARSET};
+  const TgtPDFFontNaming trueType{TgtPDFFontKind::fkTrueType, 0x36, false, 400, ANSI_CHARSET};
   EXPECT_EQ(PDFBaseFontName(Font("Courier New"), trueType), "CourierNew");
   EXPECT_EQ(PDFBaseFontName(Font("Courier New", 10, {TFontStyle::fsBold}), trueType),
             "CourierNew,Bold");
@@ -81,11 +81,12 @@ TEST(PDFFontNames, TrueTypeNamesLoseTheirSpacesAndGainTheirStyle) {
   // Underline and strike-out are drawn, not named.
   EXPECT_EQ(PDFBaseFontName(Font("A B  C", 10, {TFontStyle::fsUnderline}), trueType), "ABC");
   EXPECT_EQ(PDFBaseFontName(Font("Symbol", 10, {TFontStyle::fsBold}), trueType), "Symbol");
-  const TgtPDFFontNaming device{1, 0x0B, false, 400, ANSI_CHARSET};
+  const TgtPDFFontNaming device{TgtPDFFontKind::fkDeviceType1, 0x0B, false, 400, ANSI_CHARSET};
   EXPECT_EQ(PDFBaseFontName(Font("My Font", 10, {TFontStyle::fsItalic}), device), "MyFont,Italic");
 }
 
 TEST(PDFFontNames, OtherFontsStandForAStandardType1Font) {
+  constexpr auto kStandard = TgtPDFFontKind::fkStandardType1;
   constexpr std::uint8_t kVariable = TMPF_FIXED_PITCH | TMPF_VECTOR;
   constexpr std::uint8_t kFixed = TMPF_VECTOR;
   struct Case {
@@ -94,24 +95,26 @@ TEST(PDFFontNames, OtherFontsStandForAStandardType1Font) {
     const char* expected;
   } cases[] = {
       // A standard name is kept whatever the metrics say.
-      {"Times-Bold", {2, kVariable | FF_SWISS, false, 400, ANSI_CHARSET}, "Times-Bold"},
-      {"ZapfDingbats", {2, kFixed, false, 400, ANSI_CHARSET}, "ZapfDingbats"},
-      {"Wingbats", {2, kVariable | FF_DECORATIVE, false, 400, SYMBOL_CHARSET}, "ZapfDingbats"},
+      {"Times-Bold", {kStandard, kVariable | FF_SWISS, false, 400, ANSI_CHARSET}, "Times-Bold"},
+      {"ZapfDingbats", {kStandard, kFixed, false, 400, ANSI_CHARSET}, "ZapfDingbats"},
+      {"Wingbats",
+       {kStandard, kVariable | FF_DECORATIVE, false, 400, SYMBOL_CHARSET},
+       "ZapfDingbats"},
       // Times for 0x10, Helvetica for 0x20, Courier for fixed pitch; -2 upright, -1 not bold.
-      {"Serif", {2, kVariable | FF_ROMAN, true, 700, ANSI_CHARSET}, "Times-BoldItalic"},
-      {"Serif", {2, kVariable | FF_ROMAN, false, 400, ANSI_CHARSET}, "Times-Roman"},
-      {"Serif", {2, kVariable | FF_ROMAN, true, 699, ANSI_CHARSET}, "Times-Italic"},
-      {"Sans", {2, kVariable | FF_SWISS, false, 400, ANSI_CHARSET}, "Helvetica"},
-      {"Sans", {2, kVariable | FF_SWISS, false, 700, ANSI_CHARSET}, "Helvetica-Bold"},
-      {"Sans", {2, kVariable | FF_SWISS, true, 400, ANSI_CHARSET}, "Helvetica-Oblique"},
-      {"Sans", {2, kVariable | FF_SWISS, true, 900, ANSI_CHARSET}, "Helvetica-BoldOblique"},
-      {"Mono", {2, kFixed, false, 400, ANSI_CHARSET}, "Courier"},
-      {"Mono", {2, kFixed, true, 700, RUSSIAN_CHARSET}, "Courier-BoldOblique"},
+      {"Serif", {kStandard, kVariable | FF_ROMAN, true, 700, ANSI_CHARSET}, "Times-BoldItalic"},
+      {"Serif", {kStandard, kVariable | FF_ROMAN, false, 400, ANSI_CHARSET}, "Times-Roman"},
+      {"Serif", {kStandard, kVariable | FF_ROMAN, true, 699, ANSI_CHARSET}, "Times-Italic"},
+      {"Sans", {kStandard, kVariable | FF_SWISS, false, 400, ANSI_CHARSET}, "Helvetica"},
+      {"Sans", {kStandard, kVariable | FF_SWISS, false, 700, ANSI_CHARSET}, "Helvetica-Bold"},
+      {"Sans", {kStandard, kVariable | FF_SWISS, true, 400, ANSI_CHARSET}, "Helvetica-Oblique"},
+      {"Sans", {kStandard, kVariable | FF_SWISS, true, 900, ANSI_CHARSET}, "Helvetica-BoldOblique"},
+      {"Mono", {kStandard, kFixed, false, 400, ANSI_CHARSET}, "Courier"},
+      {"Mono", {kStandard, kFixed, true, 700, RUSSIAN_CHARSET}, "Courier-BoldOblique"},
       // A variable-pitch font of no family only maps when bold and italic (-1 + 0 + 0 < 0 ...).
-      {"Plain", {2, kVariable, true, 700, ANSI_CHARSET}, "Plain"},
-      {"Plain", {2, kVariable, false, 400, ANSI_CHARSET}, "Plain"},
+      {"Plain", {kStandard, kVariable, true, 700, ANSI_CHARSET}, "Plain"},
+      {"Plain", {kStandard, kVariable, false, 400, ANSI_CHARSET}, "Plain"},
       // The script family (0x40) is neither 0x10 nor 0x20.
-      {"Hand", {2, kVariable | FF_SCRIPT, false, 400, ANSI_CHARSET}, "Hand"},
+      {"Hand", {kStandard, kVariable | FF_SCRIPT, false, 400, ANSI_CHARSET}, "Hand"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(PDFBaseFontName(Font(c.name), c.naming), c.expected) << c.name;
@@ -136,7 +139,7 @@ TEST(PDFFontNames, CharacterSetClasses) {
 // advance 1229, post underline -393/84, OS/2 strike-out 530/102, upright, PANOSE "monospaced".
 TEST(PDFFont, CourierNewIsAFixedPitchTrueTypeFont) {
   const TgtPDFFont font(Font("Courier New"), true, false, 9);
-  EXPECT_EQ(font.Info.Kind, 0);
+  EXPECT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   EXPECT_EQ(font.Info.FixedPitch, 1);
   EXPECT_TRUE(font.IsSimple());
   EXPECT_FALSE(font.Composite());
@@ -220,7 +223,7 @@ TEST(PDFFont, VariablePitchWidthsAreMeasuredPerCharacter) {
   // Liberation Sans: unitsPerEm 2048; space 569, 'W' 1933, 'i' 455. At 1333 px: 370, 1258 and
   // 296 px; * 72 / 96 = 277.5 (to even: 278), 943.5 (944), 222.
   const TgtPDFFont font(Font("Arial"), true, false, 1);
-  EXPECT_EQ(font.Info.Kind, 0);
+  EXPECT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   EXPECT_EQ(font.Info.FixedPitch, 0);
   EXPECT_EQ(font.Info.Widths[' ' - 32], 278);
   EXPECT_EQ(font.Info.Widths['W' - 32], 944);
@@ -236,7 +239,7 @@ TEST(PDFFont, VariablePitchWidthsAreMeasuredPerCharacter) {
 TEST(PDFFont, FaceWithoutTheCharsetBecomesAStandardType1Font) {
   // Liberation Serif lists no Japanese code page, so the charset check fails.
   const TgtPDFFont times(Font("Times New Roman", 10, {}, SHIFTJIS_CHARSET), true, false, 4);
-  EXPECT_EQ(times.Info.Kind, 2);
+  EXPECT_EQ(times.Info.Kind, TgtPDFFontKind::fkStandardType1);
   EXPECT_EQ(times.BaseFontName, "Times-Roman");
   EXPECT_FALSE(times.IsSimple());
   EXPECT_EQ(times.Info.StemV, 0);
@@ -256,13 +259,13 @@ TEST(PDFFont, FaceWithoutTheCharsetBecomesAStandardType1Font) {
 
   // Without the check the same font is TrueType.
   const TgtPDFFont unchecked(Font("Times New Roman", 10, {}, SHIFTJIS_CHARSET), false, false, 7);
-  EXPECT_EQ(unchecked.Info.Kind, 0);
+  EXPECT_EQ(unchecked.Info.Kind, TgtPDFFontKind::fkTrueType);
   EXPECT_EQ(unchecked.BaseFontName, "TimesNewRoman");
 }
 
 TEST(PDFFont, Type1BodiesCarryTheMeasuredMetrics) {
   const TgtPDFFont font(Font("Arial", 10, {}, SHIFTJIS_CHARSET), true, false, 6);
-  ASSERT_EQ(font.Info.Kind, 2);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkStandardType1);
   const TgtPDFFontInfo& i = font.Info;
   std::string widths;
   for (int k = 0; k < 224; ++k) widths += (k ? " " : "") + std::to_string(i.Widths[k]);
@@ -282,7 +285,7 @@ TEST(PDFFont, TimesBoldThatIsNotTrueTypeKeepsItsName) {
   // Whatever face fontconfig finds for it lacks the Japanese code page, so it is no TrueType font
   // of ours; a standard name is written as it is.
   const TgtPDFFont font(Font("Times-Bold", 10, {}, SHIFTJIS_CHARSET), true, false, 3);
-  EXPECT_EQ(font.Info.Kind, 2);
+  EXPECT_EQ(font.Info.Kind, TgtPDFFontKind::fkStandardType1);
   EXPECT_EQ(font.BaseFontName, "Times-Bold");
 }
 
@@ -300,7 +303,7 @@ TEST(PDFFont, CffFaceOfNoFamilyKeepsItsName) {
       face->Units().Family != FF_DONTCARE)
     GTEST_SKIP() << "Nimbus Roman is not installed as expected";
   const TgtPDFFont font(f, true, false, 3);
-  EXPECT_EQ(font.Info.Kind, 2);
+  EXPECT_EQ(font.Info.Kind, TgtPDFFontKind::fkStandardType1);
   EXPECT_EQ(font.BaseFontName, "Nimbus Roman");
   EXPECT_EQ(font.Info.StemV, 0);
   EXPECT_EQ(font.Info.Flags, 32 + 64);  // variable pitch, italic
@@ -312,7 +315,7 @@ TEST(PDFFont, CffFaceOfNoFamilyKeepsItsName) {
 TEST(PDFFont, CompositeFixedPitchBodies) {
   // Liberation Mono covers Greek, so the check passes; Greek is not single-byte.
   const TgtPDFFont font(Font("Courier New", 10, {}, GREEK_CHARSET), true, false, 8);
-  ASSERT_EQ(font.Info.Kind, 0);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   EXPECT_FALSE(font.IsSimple());
   EXPECT_EQ(font.Type0FontBody(2, 40, 41),
             "/Type/Font/Subtype/Type0/Name/F2/BaseFont/CourierNew/Encoding/Identity-H"
@@ -369,7 +372,7 @@ std::vector<WidthRun> ParseRuns(const std::string& runs) {
 // DejaVu Sans: 6253 glyphs, numberOfHMetrics 6238, unitsPerEm 2048.
 TEST(PDFFont, CompositeVariablePitchFontListsItsWidths) {
   const TgtPDFFont font(Font("Tahoma"), true, false, 8, true);
-  ASSERT_EQ(font.Info.Kind, 0);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   ASSERT_EQ(font.Info.FixedPitch, 0);
   auto face = ResolveFont(Font("Tahoma"));
   const auto hhea = FontTable(*face, "hhea");
@@ -405,7 +408,7 @@ TEST(PDFFont, CompositeVariablePitchFontListsItsWidths) {
 TEST(PDFFont, FewerAdvancesThanGlyphsInAMonospacedFace) {
   // DejaVu Sans Mono: 4 advances for 3377 glyphs; 1233 units (602 per 1000) but 0 for glyph 1.
   const TgtPDFFont font(Font("DejaVu Sans Mono"), false, false, 8, true);
-  ASSERT_EQ(font.Info.Kind, 0);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   EXPECT_EQ(font.GlyphWidths(), (std::vector<int>{602, 0, 602, 602}));
   EXPECT_EQ(font.WidthRuns(), "1 1 0 2 2 602 3 3 602 ");
 }
@@ -504,7 +507,7 @@ TEST(PDFToUnicodeCMap, TextShape) {
 TEST(PDFFont, CharactersBeyondTheBasicPlaneComeFromTheFullUnicodeMap) {
   // DejaVu Sans has U+1F600 in its format 12 map only.
   TgtPDFFont font(Font("DejaVu Sans", 10, {}, ANSI_CHARSET), true, true, 8, true);
-  ASSERT_EQ(font.Info.Kind, 0);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   auto face = ResolveFont(font.Font());
   const unsigned smiley = face->GlyphIndex(U'\U0001F600');
   ASSERT_NE(smiley, 0u);
@@ -516,7 +519,7 @@ TEST(PDFFont, CharactersBeyondTheBasicPlaneComeFromTheFullUnicodeMap) {
 TEST(PDFFont, GlyphCodesOfCyrillicText) {
   const TFont f = Font("Courier New", 10, {}, RUSSIAN_CHARSET);
   TgtPDFFont font(f, true, false, 8);
-  ASSERT_EQ(font.Info.Kind, 0);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   EXPECT_FALSE(font.IsSimple());
   auto face = ResolveFont(f);
   const unsigned a = face->GlyphIndex(U'A');

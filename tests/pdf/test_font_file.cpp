@@ -428,7 +428,7 @@ TFont Font(const std::string& name, TFontCharset charset = DEFAULT_CHARSET) {
 
 TEST(PDFSubset, LiberationMonoSubsetReadsBackWithFreeType) {
   TgtPDFFont font(Font("Courier New"), true, true, 1);
-  ASSERT_EQ(font.Info.Kind, 0);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   const std::string full = font.FullFontData();
   ASSERT_EQ(full, ResolveFont(Font("Courier New"))->FileBytes());
   font.UseChars(u"Hello, World");
@@ -456,7 +456,7 @@ TEST(PDFSubset, LiberationMonoSubsetReadsBackWithFreeType) {
 
 TEST(PDFSubset, GreekTextInDejaVuSans) {
   TgtPDFFont font(Font("Tahoma", GREEK_CHARSET), true, true, 1);
-  ASSERT_EQ(font.Info.Kind, 0);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   ASSERT_FALSE(font.IsSimple());
   // Letters drawn as outlines of their own (DejaVu builds mu and omicron from components).
   const std::u16string text = u"\u03A9\u03B3\u03B1\u03B2 x";

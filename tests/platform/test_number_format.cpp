@@ -28,9 +28,9 @@ TEST(NumberFormat, FixedAgreesWithCorrectRoundingAtEveryPrecision) {
   // The integer fast path must give what correctly rounded fixed notation gives, ties included.
   std::mt19937_64 random(12345);
   std::uniform_real_distribution<double> any(-2e6, 2e6);
-  std::vector<double> values = {0.00005,   -0.00005,     0.00015, 1.00005, 612.99995,
-                                999999.99995, 0.125,   -2.5e-5, 0.5,     -0.5,
-                                1.5,       2.5,          1e9,     -1e10,   123456789.987654321};
+  std::vector<double> values = {0.00005,      -0.00005, 0.00015, 1.00005, 612.99995,
+                                999999.99995, 0.125,    -2.5e-5, 0.5,     -0.5,
+                                1.5,          2.5,      1e9,     -1e10,   123456789.987654321};
   for (int i = 0; i < 100000; ++i) values.push_back(any(random) / (i % 3 == 0 ? 1e4 : 1.0));
   for (int i = 0; i < 20000; ++i)
     values.push_back(static_cast<double>(i) / 20000.0 - 0.5);  // many ties
@@ -44,10 +44,18 @@ TEST(NumberFormat, FixedExamples) {
     int decimals;
     const char* text;
   } rows[] = {
-      {612, 4, "612.0000"},   {-3.5, 4, "-3.5000"},     {0, 4, "0.0000"},
-      {-0.0, 4, "0.0000"},    {-0.00001, 4, "0.0000"},  {1234567.25, 4, "1234567.2500"},
-      {0.33333, 4, "0.3333"}, {595.2744, 4, "595.2744"}, {2.5, 0, "2"},
-      {-0.4, 0, "0"},         {7, 2, "7.00"},            {1e-9, 9, "0.000000001"},
+      {612, 4, "612.0000"},
+      {-3.5, 4, "-3.5000"},
+      {0, 4, "0.0000"},
+      {-0.0, 4, "0.0000"},
+      {-0.00001, 4, "0.0000"},
+      {1234567.25, 4, "1234567.2500"},
+      {0.33333, 4, "0.3333"},
+      {595.2744, 4, "595.2744"},
+      {2.5, 0, "2"},
+      {-0.4, 0, "0"},
+      {7, 2, "7.00"},
+      {1e-9, 9, "0.000000001"},
       {0x1p100, 4, "1267650600228229401496703205376.0000"},
   };
   for (const auto& r : rows) EXPECT_EQ(FormatFixed(r.x, r.decimals), r.text) << r.x;
