@@ -245,6 +245,25 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   };
   const TMeasuringFace& MeasuringFace(const TFont& font);
   int MeasureWidth(const TMeasuringFace& face, std::u16string_view text) const;
+  // Text items (gtCstPDFEngText.cpp), written in these steps.
+  struct TTextGeometry;
+  struct TTextRun;
+  // left, top: the item's corner; baseline: the baseline's height; width, height: the box.
+  static TTextGeometry PlaceText(double left, double top, double baseline, int angleDegrees,
+                                 double width, double height);
+  // The item's first line as written: reordered, variables substituted, without its line end.
+  std::u16string ItemText(const TgtTextItem& item) const;
+  // "r g b" for a colour, kept from the item before.
+  const std::string& ColorOperands(TColor color);
+  void WriteTextBackground(const TBrush& brush, const TTextGeometry& geometry);
+  std::string TextClip(const TgtTextItem& item) const;
+  // width: the text's width in pixels as the font measures it.
+  void WriteSimpleText(TTextRun& run, const TTextGeometry& geometry, int width,
+                       const std::vector<int>& ownAdvances);
+  void WriteCompositeText(TTextRun& run, const TTextGeometry& geometry);
+  // A line along the text `offset` points below its baseline, `thickness` points wide.
+  void WriteDecoration(const TTextRun& run, const TTextGeometry& geometry, int thickness,
+                       int offset);
   // narrow: the text with one Windows-1252 byte per UTF-16 unit, as the link scanner reads it.
   void WriteLinks(const TMeasuringFace& measuring, const std::u16string& text,
                   const std::string& narrow, double x, double top, double bottom);
