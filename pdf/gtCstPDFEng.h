@@ -12,7 +12,20 @@
 //
 // Page content is written by the Render* hooks: text (gtCstPDFEngText.cpp), the page background
 // and the tiling patterns (gtCstPDFEngPatterns.cpp); fonts are written at DoEndDoc
-// (gtCstPDFEngFonts.cpp). Shapes, clips and images are left to the base for now.
+// (gtCstPDFEngFonts.cpp). Shape, clip and image items are not written: this class keeps the
+// base engine's hooks for them, whose bitmaps and items end in hooks that write nothing.
+//
+// Threads. The engine is used from one thread; it starts tasks of its own, and each owns copies
+// of what it reads, never the engine:
+// - a page's content stream is compressed and encrypted while the next page renders (the
+//   content, the compression setting and the document's encryption handler, which nothing
+//   changes once it is made);
+// - a composite font's ToUnicode map is built and compressed from the moment the font is made
+//   (a copy of the font's character map);
+// - font programs are subset and compressed side by side at the end of the document, each task
+//   on its own font, all joined before the fonts are written further.
+// JoinBackgroundWork waits for the first two kinds; ReleaseState and the destructor call it
+// before anything else is released.
 #pragma once
 
 #include <cstdint>
@@ -222,6 +235,9 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   int WriteOutlineItem(int index, int parent, int previous, int& siblings, int& last);
   void WriteInfoDictionary();
   void WriteXRefAndTrailer();
+  // Waits for the page and character-map tasks still running and drops their results.
+  void JoinBackgroundWork();
+  // Ends the document state: background work first, then the output and every table.
   void ReleaseState();
   void FlushPendingPage();
   double PagePointsWidth() const;
@@ -288,7 +304,8 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   int encryptObject_ = 0;
   bool catalogWritten_ = false;
   bool firstPageBegun_ = false;
-  std::unique_ptr<TgtPDFEncryption> encryptor_;
+  // Shared with the page tasks, which encrypt on their own thread.
+  std::shared_ptr<const TgtPDFEncryption> encryptor_;
   struct TPendingPage;
   std::unique_ptr<TPendingPage> pendingPage_;  // the last page ended, not yet written
   std::vector<std::unique_ptr<TgtPDFFont>> fonts_;

@@ -54,15 +54,17 @@ std::size_t TgtCustomPDFEngine::FontIndexFor(const TFont& font, bool composite) 
       mode == TgtTTFontEmbedding::etfSubset ||
       (composite && mode == TgtTTFontEmbedding::etfNone && !ExcludedFromEmbedding(font.Name));
   fonts_.push_back(std::make_unique<TgtPDFFont>(font, true, subset, NewObjectNumber(), composite));
-  const TgtPDFFont* made = fonts_.back().get();
+  const TgtPDFFont& made = *fonts_.back();
   compressedCMaps_.resize(fonts_.size());
-  if (!made->IsSimple() && made->Info.Kind == TgtPDFFontKind::fkTrueType && Compression.Enabled) {
-    // The map is built from the font's character map, which nothing changes once it is read.
-    compressedCMaps_.back() = std::async(std::launch::async, [made, compression = Compression] {
-      std::string data;
-      CompressStream(made->CMapText(), data, compression.Level, compression.Enabled);
-      return data;
-    });
+  if (!made.IsSimple() && made.Info.Kind == TgtPDFFontKind::fkTrueType && Compression.Enabled) {
+    compressedCMaps_.back() = std::async(
+        std::launch::async,
+        [glyphIds = made.GlyphIds(), codePoints = made.CodePoints(), compression = Compression] {
+          std::string data;
+          CompressStream(PDFToUnicodeCMap(glyphIds, codePoints), data, compression.Level,
+                         compression.Enabled);
+          return data;
+        });
   }
   return lastFontIndex_ = fonts_.size() - 1;
 }
