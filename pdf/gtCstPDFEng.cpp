@@ -107,7 +107,8 @@ std::string TimeZoneSuffix(int biasMinutes) {
     hours.insert(0, "+");
     bias = -bias;
   }
-  // C++ % truncates like the original's mod: a bias of 30 gives "+00'-30'".
+  // Hours and minutes are worked out apart, and % truncates toward zero: a bias of less than an
+  // hour west of UTC, such as 30, gives "+00'-30'".
   return hours + "'" + PadInt(bias % 60, 2) + "'";
 }
 

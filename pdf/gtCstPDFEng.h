@@ -119,7 +119,7 @@ std::string ObjectRef(int n);
 std::string EscapePDFString(std::string_view text);
 // One character of it at a column (which it advances), for writers that split a string.
 void AppendEscapedPDFChar(std::string& out, char c, std::size_t& column);
-// FE FF + the text as UTF-16 big-endian bytes (not yet encrypted nor hex-encoded).
+// FE FF + the text as UTF-16 big-endian bytes, plain: callers encrypt and hex-encode them.
 std::string UTF16BEWithMark(std::u16string_view text);
 
 // The local time and the time-zone bias in minutes (UTC = local + bias; standard time only).
@@ -307,7 +307,8 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   // Shared with the page tasks, which encrypt on their own thread.
   std::shared_ptr<const TgtPDFEncryption> encryptor_;
   struct TPendingPage;
-  std::unique_ptr<TPendingPage> pendingPage_;  // the last page ended, not yet written
+  // The last page ended; written by whatever writes next, once its content is compressed.
+  std::unique_ptr<TPendingPage> pendingPage_;
   std::vector<std::unique_ptr<TgtPDFFont>> fonts_;
   // The ToUnicode map of each composite font, compressed on another thread from the moment the
   // font is made (a CJK face maps tens of thousands of characters).
