@@ -265,8 +265,7 @@ class TShapeBitmapEngine : public TgtCustomDocumentEngine {
 
 TEST(Engine, BaseShapeHooksRasteriseIntoTheBoundingBox) {
   TShapeBitmapEngine e;
-  e.Preferences.ShowSetupDialog = false;
-  e.Preferences.OpenAfterCreate = false;
+  MakeHeadless(e);
   e.BeginDoc();
   auto rect = std::make_unique<TgtShapeItem>();
   rect->ShapeType = stRectangle;
