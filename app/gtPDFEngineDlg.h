@@ -10,7 +10,7 @@
 #include "gtCstPDFEng.h"
 #include "gtPlainSheetDlg.h"
 // The model's header shares this file's name; a plain include would find this file again.
-#include "../pdf/gtPDFEngineDlg.h"
+#include "gtPDFEngineDlgModel.h"
 
 class TgtPDFEngineDlg : public TgtPlainSheetDlg {
   Q_OBJECT

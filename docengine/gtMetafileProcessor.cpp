@@ -1,7 +1,7 @@
 // The metafile processor: the device-context model, coordinates, the record dispatch, the
 // records that change the device context, saved states and clipping. Shapes and paths live in
-// gtMetafileProcessor_Shapes.cpp, the object table in gtMetafileProcessor_Objects.cpp, text in
-// gtMetafileProcessor_Text.cpp, images and bars in gtMetafileProcessor_Images.cpp.
+// gtMetafileProcessorShapes.cpp, the object table in gtMetafileProcessorObjects.cpp, text in
+// gtMetafileProcessorText.cpp, images and bars in gtMetafileProcessorImages.cpp.
 //
 // The input is untrusted. Every record is parsed by a bounds-checked parser first; one that does
 // not hold together is skipped. Coordinates are computed in double and only narrowed to int

@@ -141,7 +141,7 @@ class TgtMetafileProcessorImpl {
   void RestoreDC(std::int32_t index);
   void SelectClipRegion(const TEmrExtSelectClipRgn& r);
 
-  // Shapes and paths (gtMetafileProcessor_Shapes.cpp)
+  // Shapes and paths (gtMetafileProcessorShapes.cpp)
   void RectRecord(const TEmfRecord& rec);  // rectangles, ellipses, clip rectangles, path drawing
   void BoxShapeRecord(const TEmfRecord& rec);    // round rectangles, arcs, chords, pies
   void FillRegionRecord(const TEmfRecord& rec);  // EMR_FILLRGN
@@ -152,7 +152,7 @@ class TgtMetafileProcessorImpl {
   void PolyDraw(const TEmrPolyDraw& r);
   void PathItem(std::uint8_t op, bool withObjects);
 
-  // The object table (gtMetafileProcessor_Objects.cpp)
+  // The object table (gtMetafileProcessorObjects.cpp)
   void ObjectRecord(const TEmfRecord& rec);  // pens, brushes, fonts, palettes made
   TgtGDIOBJ* PutObject(std::uint32_t index, TgtGDIOBJ entry);
   void SelectObject(std::uint32_t index);
@@ -160,10 +160,10 @@ class TgtMetafileProcessorImpl {
   void CreateFont(const TEmrExtCreateFontIndirectW& r);
   bool SymbolFamily(const std::string& family);
 
-  // Text (gtMetafileProcessor_Text.cpp)
+  // Text (gtMetafileProcessorText.cpp)
   void ExtTextOut(const TEmrExtTextOut& r, bool wide);
 
-  // Images and bars (gtMetafileProcessor_Images.cpp)
+  // Images and bars (gtMetafileProcessorImages.cpp)
   struct TBlit;
   void HandleBlit(const TEmfRecord& record);
   void Image(const TBlit& b);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gtPDFEng.h"
-#include "gtPDFEngineDlg.h"
+#include "gtPDFEngineDlgModel.h"
 
 using enum TgtUserPermissionsType;
 

@@ -1,4 +1,4 @@
-#include "gtPDFEngineDlg.h"
+#include "gtPDFEngineDlgModel.h"
 
 TgtPDFEngineDlgModel TgtPDFEngineDlgModel::Load(const TgtCustomPDFEngine& engine) {
   TgtPDFEngineDlgModel m;
