@@ -192,13 +192,15 @@ void TCodeIndentDlg::LoadConfiguration(const std::string& file) {
       parent = categories[static_cast<std::size_t>(category)];
     std::string value = Trim(config.ReadString(name, "Value", ""));
     if (value.empty()) value = Trim(config.ReadString(name, "Default Value", ""));
-    const QString caption = QString::fromStdString(Trim(config.ReadString(name, "Description", "")));
+    const QString caption =
+        QString::fromStdString(Trim(config.ReadString(name, "Description", "")));
     SectionNames.push_back(name);
     AddOptionRow(parent, caption, config.ReadString(name, "Editor Type", ""), value,
                  static_cast<int>(SectionNames.size()) - 1);
   }
   cxVerticalGrid->setUpdatesEnabled(true);
   cxVerticalGrid->expandAll();
+  DCMemo->SetLineNumbers(false);
   Modified = false;
 }
 
@@ -423,7 +425,8 @@ void TCodeIndentDlg::CancelBtnClick() {
   if (Modified) {
     TMessageRequest request;
     request.Caption = QStringLiteral("Save Current Configuration?");
-    request.Text = QStringLiteral("This configuration has been modified, would you like to save it?");
+    request.Text =
+        QStringLiteral("This configuration has been modified, would you like to save it?");
     request.Icon = TMsgIcon::Question;
     request.Buttons = TMsgButtons::YesNoCancel;
     request.DefaultButton = TMsgResult::Yes;

@@ -28,9 +28,8 @@
 
 namespace {
 
-const char* const kLooks[] = {"Office 97", "Office 2000", "Office XP", "Office 2003",
-                              "Windows XP"};
-const char* const kFormats[] = {"HTML", "PDF", "RTF",        "Lotus", "Bitmap",
+const char* const kLooks[] = {"Office 97", "Office 2000", "Office XP", "Office 2003", "Windows XP"};
+const char* const kFormats[] = {"HTML", "PDF", "RTF", "Lotus",      "Bitmap",
                                 "PNG",  "JPG", "SVG", "QuattroPro", "Excel"};
 
 bool Exists(const std::string& path) {
@@ -223,8 +222,10 @@ void TOptionsDlg::Guarded(void (TOptionsDlg::*handler)()) {
 
 void TOptionsDlg::FormCreate() {
   static const std::pair<TBarManagerStyle, const char*> kStyleNames[] = {
-      {TBarManagerStyle::bmsStandard, "Office 97"}, {TBarManagerStyle::bmsEnhanced, "Office 2000"},
-      {TBarManagerStyle::bmsFlat, "Office XP"},     {TBarManagerStyle::bmsOffice11, "Office 2003"},
+      {TBarManagerStyle::bmsStandard, "Office 97"},
+      {TBarManagerStyle::bmsEnhanced, "Office 2000"},
+      {TBarManagerStyle::bmsFlat, "Office XP"},
+      {TBarManagerStyle::bmsOffice11, "Office 2003"},
       {TBarManagerStyle::bmsXP, "Windows XP"}};
   for (const auto& [style, name] : kStyleNames)
     if (style == form_.BarManagerStyle()) Combo_UI->setCurrentText(QString::fromLatin1(name));
@@ -236,7 +237,7 @@ void TOptionsDlg::FormCreate() {
     while (std::getline(list, line)) {
       // A list written on Windows ends its lines with CR LF.
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      ListBox->addItem(QString::fromStdString(line));
+      if (!Trim(line).empty()) ListBox->addItem(QString::fromStdString(line));
     }
   }
 

@@ -54,8 +54,18 @@ void IndentOneFile(TMainForm& form, const std::string& options) {
 
 void IndentFileList(TMainForm& form, const std::string& options) {
   std::vector<std::string> files;
-  for (int i = 0; i < form.ListBox->count(); ++i)
-    files.push_back(form.ListBox->item(i)->text().toStdString());
+  for (int i = 0; i < form.ListBox->count(); ++i) {
+    const std::string file = form.ListBox->item(i)->text().toStdString();
+    // The formatter expands '*' and '?' in a name itself, re-indenting files nobody listed.
+    if (file.find_first_of("*?") != std::string::npos) {
+      ReportFailure(form, file +
+                              ": the formatter would read '*' or '?' in the name as a pattern; "
+                              "no file was indented.");
+      return;
+    }
+    // A name starting with '-' would be taken for an option.
+    files.push_back(file.starts_with('-') ? "./" + file : file);
+  }
   TWait2Dlg dialog(&form);
   dialog.CommandLine = FormatterFileListCommandLine(options, files);
   dialog.PollLimit = form.FormatterPollLimit;

@@ -62,6 +62,7 @@ class TestCodeIndentDialog : public QObject {
       QCOMPARE(d.DCMemo->Text(), std::string("switch (day) {\n    case MONDAY:\n        start();\n"
                                              "        break;\n    default:\n        rest();\n}"));
       QVERIFY(d.DCMemo->isReadOnly());
+      QCOMPARE(d.DCMemo->LineNumberAreaWidth(), 0);
       QVERIFY(!d.Modified);
       d.CancelBtn->click();  // nothing changed: no question
     });

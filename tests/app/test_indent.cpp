@@ -25,7 +25,6 @@ bool HaveAstyle() {
   return false;
 }
 
-
 std::string Fixture() {
   return ReadFileBytes(std::string(QUILLMARK_SOURCE_DIR) +
                        "/tests/fixtures/java/LedgerService.java");
@@ -102,11 +101,12 @@ class TestIndent : public QObject {
     QTest::addColumn<QString>("script");  // empty: no formatter at all
     QTest::addColumn<QString>("expected");
     QTest::newRow("missing") << QString() << "could not be started";
-    QTest::newRow("refuses an option")
-        << "echo 'Invalid option: --bogus' >&2; exit 1" << "Invalid option: --bogus";
-    QTest::newRow("fails silently") << "exit 3" << "exit code 3";
-    QTest::newRow("hangs, writing half a file")
-        << "for f; do echo half > \"$f\"; done; sleep 2" << "did not finish in time";
+    QTest::newRow("refuses an option") << "echo 'Invalid option: --bogus' >&2; exit 1"
+                                       << "Invalid option: --bogus";
+    QTest::newRow("fails silently") << "exit 3"
+                                    << "exit code 3";
+    QTest::newRow("hangs, writing half a file") << "for f; do echo half > \"$f\"; done; sleep 2"
+                                                << "did not finish in time";
   }
 
   void aFormatterThatDoesNotDoItsWorkIsReported() {
@@ -153,15 +153,28 @@ class TestIndent : public QObject {
     w->ListBox->addItem(app.QPath("B.java"));
     Run(*w, "IndentCode");
     QCOMPARE(app.Dialogs.Captions(), QStringList{QStringLiteral("Done")});
-    QCOMPARE(app.Dialogs.Messages[0].Text,
-             QStringLiteral(
-                 "All files were indented, backup copies were made as FILE_NAME.java.orig"));
+    QCOMPARE(
+        app.Dialogs.Messages[0].Text,
+        QStringLiteral("All files were indented, backup copies were made as FILE_NAME.java.orig"));
     QCOMPARE(app.Dialogs.Messages[0].Icon, TMsgIcon::Information);
     QCOMPARE(NonBlank(app.Read("Ledger Service.java")), NonBlank(flat));
     QVERIFY(app.Read("Ledger Service.java") != flat);
     QCOMPARE(app.Read("Ledger Service.java.orig"), flat);
     QCOMPARE(app.Read("B.java.orig"), std::string(kBadlyPlaced));
     QVERIFY(app.Read("B.java") != kBadlyPlaced);
+  }
+
+  void aListedNameWithAPatternCharacterIsRefused() {
+    TScratchApp app;
+    StandIn(app, "touch \"$0.ran\"");
+    auto w = app.NewWindow();
+    w->cxPageControl->setCurrentIndex(kMultipleFilesPage);
+    w->ListBox->addItem(app.QPath("A.java"));
+    w->ListBox->addItem(app.QPath("*.java"));
+    Run(*w, "IndentCode");
+    QVERIFY(!app.Exists("data/astyle.ran"));
+    QCOMPARE(app.Dialogs.Messages.size(), std::size_t(1));
+    QVERIFY(app.Dialogs.Messages[0].Text.contains(QStringLiteral("as a pattern")));
   }
 
   void theProgressDialogFollowsThePollsAndCannotBeCancelled() {
