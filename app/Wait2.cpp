@@ -18,9 +18,9 @@ TWait2Dlg::TWait2Dlg(QWidget* owner) : QDialog(owner) {
   progressBar_->setObjectName(QStringLiteral("ProgressBar"));
   progressBar_->setRange(0, kRunnerPollLimit);
   progressBar_->setTextVisible(false);
-  progressBar_->setStyleSheet(QStringLiteral(
-      "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-      "stop:0 white, stop:1 #ff8c00); }"));
+  progressBar_->setStyleSheet(
+      QStringLiteral("QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                     "stop:0 white, stop:1 #ff8c00); }"));
   cancelButton_ = new QPushButton(QStringLiteral("&Cancel"));
   cancelButton_->setObjectName(QStringLiteral("CancelBtn"));
   cancelButton_->setDefault(true);

@@ -17,9 +17,8 @@
 QStringList TMainForm::IndentConfigurations() const { return indentConfigurations_; }
 
 QString TMainForm::SelectedIndentConfiguration() const {
-  return indentConfigurations_.contains(selectedIndentConfiguration_)
-             ? selectedIndentConfiguration_
-             : QString();
+  return indentConfigurations_.contains(selectedIndentConfiguration_) ? selectedIndentConfiguration_
+                                                                      : QString();
 }
 
 void TMainForm::SetIndentConfigurations(const QStringList& names) {

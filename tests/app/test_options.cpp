@@ -113,10 +113,10 @@ class TestOptionsDialog : public QObject {
     });
     const TIniFile options = app.Ini("data/Options.ini");
     const std::pair<const char*, const char*> expected[] = {
-        {"Start Minimized", "1"},     {"Indent HotKey", "Ctrl+Shift+I"},
-        {"Convert HotKey", ""},       {"Activation HotKey", "Alt+Q"},
-        {"PDF Page Width", "612"},    {"PDF Page Height", "792"},
-        {"Show Setup Dialog", "1"},   {"Open After Export", "1"},
+        {"Start Minimized", "1"},      {"Indent HotKey", "Ctrl+Shift+I"},
+        {"Convert HotKey", ""},        {"Activation HotKey", "Alt+Q"},
+        {"PDF Page Width", "612"},     {"PDF Page Height", "792"},
+        {"Show Setup Dialog", "1"},    {"Open After Export", "1"},
         {"Default Export Format", "7"}};
     for (const auto& [key, value] : expected)
       QCOMPARE(QString::fromStdString(options.ReadString("General", key, "?")),
@@ -186,7 +186,8 @@ class TestOptionsDialog : public QObject {
     QCOMPARE(app.Dialogs.Captions(),
              (QStringList{QStringLiteral("You cannot delete default config!"),
                           QStringLiteral("Quillmark need at least one configuration set.")}));
-    QCOMPARE(app.Dialogs.Messages[0].Text, QStringLiteral("Sorry, you can't delete default config"));
+    QCOMPARE(app.Dialogs.Messages[0].Text,
+             QStringLiteral("Sorry, you can't delete default config"));
     QVERIFY(app.Exists("data/config/java/standard.ini"));
   }
 
