@@ -105,8 +105,7 @@ TCodeIndentDlg::TCodeIndentDlg(TMainForm& form) : QDialog(&form), form_(form) {
   cxVerticalGrid->header()->resizeSection(0, 278);
   cxVerticalGrid->setTextElideMode(Qt::ElideRight);
   cxVerticalGrid->setWordWrap(true);
-  cxVerticalGrid->setStyleSheet(
-      QStringLiteral("QTreeWidget::item { border-right: 1px solid palette(mid); }"));
+  cxVerticalGrid->setAlternatingRowColors(true);
   auto* gridLabel = new QLabel(QStringLiteral("&Settings:"));
   gridLabel->setBuddy(cxVerticalGrid);
   connect(cxVerticalGrid, &QTreeWidget::currentItemChanged, this,
