@@ -432,7 +432,7 @@ class TestSetupDialog : public QObject {
     AnswerNextDialog([](QDialog&) {}, false);
     Run(*w, "ConvertToPDF");
     QVERIFY(!app.Exists("Cancelled.pdf"));
-    QCOMPARE(w->Engines.at("pdf")->Status(), 3);
+    QCOMPARE(w->Engines.at("pdf")->Status(), int(esCancelled));
     QVERIFY(!w->Engines.at("pdf")->DocumentOpen());
     // Not an error: no message, and the intermediate RTF is cleared away as after an export.
     QVERIFY(app.Dialogs.Messages.empty());
