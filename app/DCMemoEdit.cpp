@@ -184,7 +184,14 @@ void TDCMemoEdit::ApplyOptions() {
   highlighter_->rehighlight();
 }
 
+void TDCMemoEdit::SetLineNumbers(bool visible) {
+  lineNumbersVisible_ = visible;
+  lineNumbers_->setVisible(visible);
+  setViewportMargins(LineNumberAreaWidth(), 0, 0, 0);
+}
+
 int TDCMemoEdit::LineNumberAreaWidth() const {
+  if (!lineNumbersVisible_) return 0;
   int digits = 1;
   for (int n = qMax(1, blockCount()); n >= 10; n /= 10) ++digits;
   return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * qMax(digits, 3);

@@ -52,7 +52,9 @@ class TDCMemoEdit : public QPlainTextEdit {
   bool SelectionIsMatch() const;  // the selection is exactly a match of the current search
   TSearchOptions& Search() { return search_; }
 
-  int LineNumberAreaWidth() const;
+  // The gutter with the line numbers; shown unless switched off (the code example editors).
+  void SetLineNumbers(bool visible);
+  int LineNumberAreaWidth() const;  // 0 when switched off
   void PaintLineNumbers(QPaintEvent* event);
 
  protected:
@@ -66,4 +68,5 @@ class TDCMemoEdit : public QPlainTextEdit {
   TParserHighlighter* highlighter_;
   QWidget* lineNumbers_;
   TSearchOptions search_;
+  bool lineNumbersVisible_ = true;
 };

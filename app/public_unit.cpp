@@ -1,21 +1,8 @@
 #include "public_unit.h"
 
-#include <filesystem>
-#include <system_error>
+#include "Formatter.h"
 
-#include "IniFiles.h"
-
-std::string DefaultConfigName() {
-  const std::string ini = OptionsIniFile();
-  std::error_code ec;
-  std::string name;
-  if (std::filesystem::exists(ini, ec)) {
-    TIniFile options(ini);
-    if (options.SectionExists("General"))
-      name = options.ReadString("General", "Default Config", "standard");
-  }
-  return name.empty() ? "standard" : name;
-}
+std::string DefaultConfigName() { return DefaultIndentConfigName(); }
 
 std::string OptionsIniFile() { return DataFolder() + "Options.ini"; }
 std::string HotKeysIniFile() { return DataFolder() + "HotKeys.ini"; }

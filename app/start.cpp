@@ -279,20 +279,6 @@ void TMainForm::FormCreate() {
   UpdateCommandStates();
 }
 
-void TMainForm::LoadIndentConfigurations() {
-  IndentConfigurationsMenu->clear();
-  std::ifstream list(ConfigListFile());
-  std::string line;
-  while (std::getline(list, line)) {
-    const std::string name = Trim(line);
-    if (name.empty()) continue;
-    QAction* item = IndentConfigurationsMenu->addAction(QString::fromStdString(name));
-    // Disabled: indenting with a chosen configuration has no handler.
-    item->setEnabled(false);
-  }
-  // A missing list leaves the menu empty; nothing else depends on it at start-up.
-}
-
 void TMainForm::LoadSchemes() {
   // A missing Java scheme leaves the parser with no scheme (plain text); the HTML scheme is
   // loaded without that test, and a failure to read it is reported.

@@ -7,6 +7,7 @@
 // so that tests and other windows reach them the way the handlers do.
 #pragma once
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
@@ -35,6 +36,7 @@ class QToolBar;
 class QTreeView;
 class TDCMemoEdit;
 class TJzNavPanel;
+class TOptionsDlg;
 
 inline constexpr const char* kAppTitle = "Quillmark v1.0.0";
 inline constexpr const char* kHomePageAddress = "https://quillmark.dev/";
@@ -86,6 +88,10 @@ class TMainForm : public QMainWindow {
   // One document engine per page format, keyed by the format's name ("pdf"): made on first use
   // and kept until the program ends (DocumentEngine).
   std::map<std::string, std::unique_ptr<TgtCustomDocumentEngine>, std::less<>> Engines;
+  // The Options dialog while it is open: the configuration editor adds new names to its list.
+  TOptionsDlg* OptionsDlg = nullptr;
+  // The runner's poll limit for the formatter; -1: the runner's own (tests shorten it).
+  int FormatterPollLimit = -1;
 
   // The command with this component name ("ConvertToPDF"); null when there is none.
   QAction* Command(const QString& name) const;
@@ -100,6 +106,20 @@ class TMainForm : public QMainWindow {
   void FormDestroy();
   void ApplyLookAndFeel(const std::string& lookAndFeel);
   void ApplyHotKeys();
+
+  // ---- indentation and settings ----
+  // The Indent Configurations list: names from config-files.txt, one of them perhaps selected.
+  QStringList IndentConfigurations() const;
+  void SetIndentConfigurations(const QStringList& names);
+  void LoadIndentConfigurations();              // from config-files.txt
+  QString SelectedIndentConfiguration() const;  // empty: none selected
+  void IndentConfigurationsClick();
+  void ConfigureSourceCodeFormatterClick();
+  void OptionsClick();
+  // An error message box with the program's title.
+  void ShowError(const QString& text);
+  // Gives a command a shortcut chosen by the user; it takes effect at once.
+  void SetCommandShortcut(const QString& name, const QKeySequence& shortcut);
 
   // ---- window handlers ----
   void cxPageControlChange();
@@ -153,7 +173,6 @@ class TMainForm : public QMainWindow {
   void BuildWindow();
   void BuildCommands();
   void BuildMenusAndToolbars();
-  void LoadIndentConfigurations();
   void LoadSchemes();
   void RestoreProperties();
   void SaveProperties();
@@ -168,7 +187,6 @@ class TMainForm : public QMainWindow {
   // Save File's work; false when nothing was saved (cancelled or failed).
   bool SaveInput();
   void ShowReadOnlyMessage();
-  void ShowError(const QString& text);
   // Runs a command's work: an error that escapes it ends that command only, with a message.
   void RunGuarded(const std::function<void()>& work);
   // The editor that has the keyboard focus, or null.
@@ -186,4 +204,6 @@ class TMainForm : public QMainWindow {
   bool inputUsesCrLf_ = false;
   bool editGroupEnabled_ = true;
   int pendingOutputSize_ = 0;  // restored output panel size, applied once the window is shown
+  QStringList indentConfigurations_;
+  QString selectedIndentConfiguration_;
 };

@@ -54,24 +54,18 @@ const std::map<QString, Handler>& Handlers() {
       {"CheckForUpdates", &TMainForm::CheckForUpdatesClick},
       {"TechnicalSupport", &TMainForm::TechnicalSupportClick},
       {"AboutBtn", &TMainForm::AboutBtnClick},
+      {"IndentCode", &TMainForm::IndentConfigurationsClick},
+      {"ConfigureSourceCodeFormatter", &TMainForm::ConfigureSourceCodeFormatterClick},
+      {"Options", &TMainForm::OptionsClick},
   };
   return handlers;
 }
 
-// Commands without a handler, kept disabled: indentation and its configurations, printing, the
-// tray, the file list and the options dialog.
-const char* const kWithoutHandler[] = {"IndentCode",
-                                       "ConfigureSourceCodeFormatter",
-                                       "IndentConfigurations",
-                                       "Design",
-                                       "PageSetup",
-                                       "PrintPreview",
-                                       "Print",
-                                       "MinimizeToSystemTray",
-                                       "AddFile",
-                                       "DeleteFileBtn",
-                                       "EditSelectedItem",
-                                       "Options"};
+// Commands without a handler, kept disabled: printing, the tray and the file list. The
+// Indent Configurations entry only names its list, whose names are the commands.
+const char* const kWithoutHandler[] = {
+    "IndentConfigurations", "Design",  "PageSetup",     "PrintPreview",    "Print",
+    "MinimizeToSystemTray", "AddFile", "DeleteFileBtn", "EditSelectedItem"};
 
 const char* const kEditGroup[] = {"Undo", "Redo", "Cut", "Paste", "Delete", "Replace"};
 

@@ -5,29 +5,11 @@
 
 #include "FileUtils.h"
 #include "Formatter.h"
+#include "IndentText.h"
 #include "RequireTool.h"
 #include "ScratchFolder.h"
 
 namespace {
-
-std::string NonBlank(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += c;
-  return out;
-}
-
-// Every line's indentation taken away.
-std::string Flattened(const std::string& text) {
-  std::string out;
-  bool lineStart = true;
-  for (char c : text) {
-    if (lineStart && (c == ' ' || c == '\t')) continue;
-    lineStart = c == '\n';
-    out += c;
-  }
-  return out;
-}
 
 TEST(FormatterWithAstyle, ReindentsKeepingEveryCharacterAndIsStable) {
   if (!RequireTool("astyle")) return;
