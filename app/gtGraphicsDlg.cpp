@@ -20,7 +20,8 @@ TgtGraphicsDlg::TgtGraphicsDlg(TgtCustomGraphicsEngine& engine, bool* monochrome
       monochrome_(monochrome),
       pixelFormat_(pixelFormat) {
   QVBoxLayout* page = AddSection(kQualityPage);
-  auto* form = new QFormLayout;
+  qualityForm_ = new QFormLayout;
+  QFormLayout* form = qualityForm_;
   if (pixelFormat_) {
     // The page bitmaps have no device-dependent or custom formats, so the list holds the
     // formats a page can be written in.

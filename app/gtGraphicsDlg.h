@@ -7,6 +7,8 @@
 #include "gtCstGfxEng.h"
 #include "gtDocumentDlg.h"
 
+class QFormLayout;
+
 class TgtGraphicsDlg : public TgtDocumentDlg {
   Q_OBJECT
 
@@ -26,13 +28,15 @@ class TgtGraphicsDlg : public TgtDocumentDlg {
   void Load() override;
   void Store() override;
 
-  // The "Quality & Scaling" page, for the format's own controls.
+  // The "Quality & Scaling" page and its form, for the format's own controls.
   QVBoxLayout* QualityPage() const;
+  QFormLayout* QualityForm() const { return qualityForm_; }
 
  private:
   TgtCustomGraphicsEngine& graphics_;
   bool* monochrome_;
   TPixelFormat* pixelFormat_;
+  QFormLayout* qualityForm_;
   QComboBox* pixelFormatList_ = nullptr;
   QLineEdit* scaleX_;
   QLineEdit* scaleY_;

@@ -13,12 +13,9 @@ TgtJPEGEngineDlg::TgtJPEGEngineDlg(TgtJPEGEngine& engine, TAppDialogs& dialogs, 
   quality_ = new QSpinBox;
   quality_->setRange(1, 100);
   progressive_ = new QCheckBox(QStringLiteral("Progressive Encoding"));
-  auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Quality:"), quality_);
+  QualityForm()->addRow(QStringLiteral("Quality:"), quality_);
   QVBoxLayout* page = QualityPage();
-  // Above the closing stretch.
-  page->insertLayout(page->count() - 1, form);
-  page->insertWidget(page->count() - 1, progressive_);
+  page->insertWidget(page->count() - 1, progressive_);  // above the closing stretch
 }
 
 void TgtJPEGEngineDlg::Load() {
