@@ -4,20 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "EmfWriter.h"
-#include "gtCstDocEng.h"
+#include "HeadlessEngine.h"
 #include "gtMetafileProcessor.h"
 
 namespace {
-
-class TBenchEngine : public TgtCustomDocumentEngine {
- public:
-  TBenchEngine() {
-    Preferences.ShowSetupDialog = false;
-    Preferences.OpenAfterCreate = false;
-    SetMeasurementUnit(TgtUnitType::muPixels);
-    BeginDoc();
-  }
-};
 
 TMetafile CodePage() {
   TMetafile page;
@@ -67,7 +57,7 @@ TMetafile CodePage() {
 
 void BM_ProcessCodePage(benchmark::State& state) {
   const TMetafile page = CodePage();
-  TBenchEngine engine;
+  TOpenHeadlessEngine engine;
   std::int64_t items = 0;
   for (auto _ : state) {
     engine.CurrentItems().clear();

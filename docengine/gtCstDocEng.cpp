@@ -109,11 +109,11 @@ std::string TgtCustomDocumentEngine::OutputName(int page) const {
 void TgtCustomDocumentEngine::BeginDoc() {
   if (open_) return;
   if (OnBeforeBeginDoc) OnBeforeBeginDoc(*this);
-  int result = 1;
+  int result = mrOk;
   if (Preferences.ShowSetupDialog)
     result = SetupProvider() ? SetupProvider()(*this) : ShowDefaultSetupDialog();
-  if (result == 2) {
-    status_ = 3;
+  if (result == mrCancel) {
+    status_ = esCancelled;
     return;
   }
   open_ = true;
@@ -127,7 +127,7 @@ void TgtCustomDocumentEngine::BeginDoc() {
   savedStateIndex_ = SaveState();
   NewPage();
   DoBeginDoc();
-  status_ = 1;
+  status_ = esBegun;
   if (OnAfterBeginDoc) OnAfterBeginDoc(*this);
 }
 
@@ -148,7 +148,7 @@ void TgtCustomDocumentEngine::NewPage() {
   item->Page = page_;
   pages_.push_back(std::move(item));
   OpenPage();
-  SelectBand(0);
+  SelectBand(TgtBand::bnPageBody);
 }
 
 void TgtCustomDocumentEngine::EndDoc() {
@@ -174,7 +174,7 @@ void TgtCustomDocumentEngine::EndDoc() {
   if (OnAfterEndDoc) OnAfterEndDoc(*this);
   if (Preferences.OpenAfterCreate && !outputFiles_.empty()) OpenOutputFile(outputFiles_.front());
   ReleaseDocument();
-  status_ = 2;
+  status_ = esEnded;
 }
 
 void TgtCustomDocumentEngine::ReleaseDocument() {
@@ -196,7 +196,7 @@ void TgtCustomDocumentEngine::ReleaseDocument() {
   pages_.clear();
   pageCount_ = 0;
   currentPage_ = 0;
-  currentBand_ = 0;
+  currentBand_ = TgtBand::bnPageBody;
   angle_ = 0;
   textFlag_ = false;
   open_ = false;
@@ -210,7 +210,7 @@ void TgtCustomDocumentEngine::SetActivePage(int page) {
   }
   if (page >= 1 && page <= pageCount_) {
     currentPage_ = page;
-    SelectBand(0);
+    SelectBand(TgtBand::bnPageBody);
   }
 }
 
@@ -252,7 +252,7 @@ void TgtCustomDocumentEngine::ConvertMetafile(const TMetafile& metafile, double 
 
 // ---- bands and the drawing area ----
 
-void TgtCustomDocumentEngine::SelectBand(int band) {
+void TgtCustomDocumentEngine::SelectBand(TgtBand band) {
   currentBand_ = band;
   const TgtPageSettings& p = currentPage_ > 0 && currentPage_ <= static_cast<int>(pages_.size())
                                  ? pages_[static_cast<std::size_t>(currentPage_ - 1)]->Page
@@ -272,20 +272,20 @@ void TgtCustomDocumentEngine::SelectBand(int band) {
     case TgtReferencePoint::rpBand:
       left_ = p.LeftMarginPx();
       switch (band) {
-        case 1:
+        case TgtBand::bnHeader:
           top_ = p.TopMarginPx();
           bottom_ = top_ + p.HeaderHeightPx();
           break;
-        case 2:
+        case TgtBand::bnFooter:
           top_ = height - p.FooterHeightPx() - p.BottomMarginPx();
           bottom_ = top_ + p.FooterHeightPx();
           break;
-        case 3:
-        case 4:
+        case TgtBand::bnBand3:
+        case TgtBand::bnBand4:
           top_ = p.TopMarginPx();
           bottom_ = height - p.BottomMarginPx();
           break;
-        default:
+        case TgtBand::bnPageBody:
           top_ = p.TopMarginPx() + p.HeaderHeightPx();
           bottom_ = height - p.FooterHeightPx() - p.BottomMarginPx();
           break;
@@ -295,13 +295,13 @@ void TgtCustomDocumentEngine::SelectBand(int band) {
 }
 
 TgtItemList& TgtCustomDocumentEngine::CurrentItems() {
-  if (currentBand_ >= 1 && currentBand_ <= 4) return bands_[currentBand_ - 1].Items;
+  if (currentBand_ != TgtBand::bnPageBody) return BandItem(currentBand_).Items;
   return pages_[static_cast<std::size_t>(currentPage_ - 1)]->Items;
 }
 
 TgtItemList& TgtCustomDocumentEngine::CurrentTextItems() {
   if (!separateTextList_) return CurrentItems();
-  if (currentBand_ >= 1 && currentBand_ <= 4) return bands_[currentBand_ - 1].TextItems;
+  if (currentBand_ != TgtBand::bnPageBody) return BandItem(currentBand_).TextItems;
   return pages_[static_cast<std::size_t>(currentPage_ - 1)]->TextItems;
 }
 
@@ -335,7 +335,7 @@ void TgtCustomDocumentEngine::ClearStates() { states_.clear(); }
 std::string TgtCustomDocumentEngine::CreateOutputFile(const std::string& fileName) {
   std::ofstream probe(fileName, std::ios::binary | std::ios::trunc);
   if (!probe) {
-    status_ = 4;
+    status_ = esFileCreateFailed;
     std::error_code ec;
     for (const auto& f : outputFiles_) std::filesystem::remove(f, ec);
     outputFiles_.clear();
@@ -361,21 +361,21 @@ void TgtCustomDocumentEngine::RenderPage(int pageNumber) {
   currentPage_ = pageNumber;
   TgtPageItem& page = *pages_[static_cast<std::size_t>(pageNumber - 1)];
   if (PageInRange(PagesToRender, pageNumber)) {
-    SelectBand(0);
+    SelectBand(TgtBand::bnPageBody);
     if (OnBeforeBeginPage) OnBeforeBeginPage(*this);
     DoBeginPage();
     if (OnAfterBeginPage) OnAfterBeginPage(*this);
     RenderPageBorder();
     if (separateTextList_ && pageNumber == 1) {
-      SortTextItems(bands_[0].TextItems);
-      SortTextItems(bands_[1].TextItems);
+      SortTextItems(BandItem(TgtBand::bnHeader).TextItems);
+      SortTextItems(BandItem(TgtBand::bnFooter).TextItems);
     }
     auto firstOnly = [&](std::uint16_t bit) { return (capabilities_ & bit) && pageNumber != 1; };
-    if (!firstOnly(capHeaderFirstPageOnly)) RenderBand(bands_[0], false);
-    if (!firstOnly(capBand3FirstPageOnly)) RenderBand(bands_[2], true);
+    if (!firstOnly(capHeaderFirstPageOnly)) RenderBand(BandItem(TgtBand::bnHeader), false);
+    if (!firstOnly(capBand3FirstPageOnly)) RenderBand(BandItem(TgtBand::bnBand3), true);
     RenderBand(page, true);
-    if (!firstOnly(capFooterFirstPageOnly)) RenderBand(bands_[1], false);
-    if (!firstOnly(capBand4FirstPageOnly)) RenderBand(bands_[3], true);
+    if (!firstOnly(capFooterFirstPageOnly)) RenderBand(BandItem(TgtBand::bnFooter), false);
+    if (!firstOnly(capBand4FirstPageOnly)) RenderBand(BandItem(TgtBand::bnBand4), true);
     if (OnBeforeEndPage) OnBeforeEndPage(*this);
     DoEndPage();
     if (OnAfterEndPage) OnAfterEndPage(*this);

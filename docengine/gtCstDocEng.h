@@ -43,6 +43,22 @@ enum TgtCapability : std::uint16_t {
   capNoReplayAtInputRes = 1 << 9,
 };
 
+// What the last document call left the engine in (Status()).
+enum TgtEngineStatus : int {
+  esIdle = 0,              // no document begun yet
+  esBegun = 1,             // BeginDoc opened a document
+  esEnded = 2,             // EndDoc finished it
+  esCancelled = 3,         // the setup dialog cancelled BeginDoc
+  esFileCreateFailed = 4,  // no output file could be created
+};
+
+// What a setup dialog answers: the modal results of the desktop library.
+enum TModalResult : int { mrOk = 1, mrCancel = 2 };
+
+// Where drawing goes: the page body, or one of the four bands every page shares (band 3 is
+// drawn before the page body, band 4 after it).
+enum class TgtBand : std::uint8_t { bnPageBody, bnHeader, bnFooter, bnBand3, bnBand4 };
+
 // What the engine draws with; saved and restored by SaveState/RestoreState.
 struct TgtEngineState {
   TFont Font;
@@ -116,7 +132,7 @@ class TgtCustomDocumentEngine {
   std::function<void(TgtCustomDocumentEngine&, const std::exception&)> OnErrorMessage;
 
   // The setup dialog: the application registers one provider for all engines; without one the
-  // answer is OK (1). A result of 2 cancels BeginDoc.
+  // answer is mrOk. mrCancel cancels BeginDoc.
   using TSetupDialogProvider = std::function<int(TgtCustomDocumentEngine&)>;
   static void SetSetupDialogProvider(TSetupDialogProvider provider);
 
@@ -125,8 +141,7 @@ class TgtCustomDocumentEngine {
   virtual void NewPage();
   virtual void EndDoc();
   bool DocumentOpen() const { return open_; }
-  // 1 begun, 2 ended, 3 cancelled by the setup dialog, 4 no output file could be created.
-  int Status() const { return status_; }
+  TgtEngineStatus Status() const { return status_; }
   bool AbortRequested = false;
   int PageCount() const { return pageCount_; }
   int CurrentPage() const { return currentPage_; }
@@ -170,14 +185,14 @@ class TgtCustomDocumentEngine {
   virtual void PlayMetafile(const TMetafile& metafile);
   virtual void PlayMetafileAt(const TMetafile& metafile, double x, double y);
   // Drawing goes to a band until its End call, then back to the page body.
-  virtual void BeginHeader() { SelectBand(1); }
-  virtual void EndHeader() { SelectBand(0); }
-  virtual void BeginFooter() { SelectBand(2); }
-  virtual void EndFooter() { SelectBand(0); }
-  virtual void BeginBand3() { SelectBand(3); }
-  virtual void EndBand3() { SelectBand(0); }
-  virtual void BeginBand4() { SelectBand(4); }
-  virtual void EndBand4() { SelectBand(0); }
+  virtual void BeginHeader() { SelectBand(TgtBand::bnHeader); }
+  virtual void EndHeader() { SelectBand(TgtBand::bnPageBody); }
+  virtual void BeginFooter() { SelectBand(TgtBand::bnFooter); }
+  virtual void EndFooter() { SelectBand(TgtBand::bnPageBody); }
+  virtual void BeginBand3() { SelectBand(TgtBand::bnBand3); }
+  virtual void EndBand3() { SelectBand(TgtBand::bnPageBody); }
+  virtual void BeginBand4() { SelectBand(TgtBand::bnBand4); }
+  virtual void EndBand4() { SelectBand(TgtBand::bnPageBody); }
 
   // ---- rich text ----
   // Lays the control's text from startPos (to endPos, -1 for the end) out into the text area
@@ -265,7 +280,7 @@ class TgtCustomDocumentEngine {
   virtual void RenderTextList(TgtItemList& list);
   virtual void SortTextItems(TgtItemList&) {}
 
-  virtual int ShowDefaultSetupDialog() { return 1; }
+  virtual int ShowDefaultSetupDialog() { return mrOk; }
   // Opens the finished file with the desktop's default program (xdg-open).
   virtual void OpenOutputFile(const std::string& fileName);
 
@@ -297,7 +312,9 @@ class TgtCustomDocumentEngine {
   void RenderPage(int page);
   void RenderBand(TgtBandItem& band, bool sortFirst);
   void ReleaseDocument();
-  void SelectBand(int band);  // 0 page body, 1 header, 2 footer, 3, 4
+  void SelectBand(TgtBand band);
+  // The items of a band other than the page body.
+  TgtBandItem& BandItem(TgtBand band) { return bands_[static_cast<std::size_t>(band) - 1]; }
   // Caller coordinates to page pixels, and whether an anchor lies in the drawing area.
   double ToPixelsX(double v) const;
   double ToPixelsY(double v) const;
@@ -316,15 +333,15 @@ class TgtCustomDocumentEngine {
   std::string fileName_;
 
   bool open_ = false;
-  int status_ = 0;
+  TgtEngineStatus status_ = esIdle;
   int pageCount_ = 0;
   int currentPage_ = 0;
-  int currentBand_ = 0;
+  TgtBand currentBand_ = TgtBand::bnPageBody;
   int savedStateIndex_ = -1;
   std::vector<std::unique_ptr<TgtPageItem>> pages_;
   TMetafile pageMetafile_;  // reused for every page
   std::unique_ptr<TMetafileCanvas> canvas_;
-  TgtBandItem bands_[4];
+  TgtBandItem bands_[4];  // header, footer, band 3, band 4
   std::vector<std::shared_ptr<TBitmap>> images_;
   std::vector<TgtEngineState> states_;
   std::vector<std::string> outputFiles_;

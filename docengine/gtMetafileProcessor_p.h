@@ -130,20 +130,34 @@ class TgtMetafileProcessorImpl {
   void RecomputeScales();
 
  private:
-  // Shapes, objects, states, clipping (gtMetafileProcessor.cpp)
+  // The device context: mapping, modes, colours, selections, transforms, saved states,
+  // clipping (gtMetafileProcessor.cpp). Each *Record handler takes one family of records.
+  void PointRecord(const TEmfRecord& rec);        // extents, origins, EMR_MOVETOEX, EMR_LINETO
+  void ScaleExtentRecord(const TEmfRecord& rec);  // EMR_SCALEVIEWPORTEXTEX, EMR_SCALEWINDOWEXTEX
+  void ValueRecord(const TEmfRecord& rec);        // records of one 32-bit value
+  void TransformRecord(const TEmfRecord& rec);    // EMR_SETWORLDTRANSFORM, EMR_MODIFYWORLDTRANSFORM
+  void CommentRecord(const TEmfRecord& rec);      // EMR_GDICOMMENT
+  void SaveDC();
+  void RestoreDC(std::int32_t index);
+  void SelectClipRegion(const TEmrExtSelectClipRgn& r);
+
+  // Shapes and paths (gtMetafileProcessor_Shapes.cpp)
+  void RectRecord(const TEmfRecord& rec);  // rectangles, ellipses, clip rectangles, path drawing
+  void BoxShapeRecord(const TEmfRecord& rec);    // round rectangles, arcs, chords, pies
+  void FillRegionRecord(const TEmfRecord& rec);  // EMR_FILLRGN
   void AddShape(std::uint8_t type, TgtPoints points);
   std::unique_ptr<TgtShapeItem> MakeShape(std::uint8_t type, TgtPoints points) const;
   void Poly(const TEmrPoly& r);
   void PolyPoly(const TEmrPolyPoly& r);
   void PolyDraw(const TEmrPolyDraw& r);
+  void PathItem(std::uint8_t op, bool withObjects);
+
+  // The object table (gtMetafileProcessor_Objects.cpp)
+  void ObjectRecord(const TEmfRecord& rec);  // pens, brushes, fonts, palettes made
   TgtGDIOBJ* PutObject(std::uint32_t index, TgtGDIOBJ entry);
   void SelectObject(std::uint32_t index);
   void SelectStockObject(std::uint32_t stock);
   void CreateFont(const TEmrExtCreateFontIndirectW& r);
-  void SaveDC();
-  void RestoreDC(std::int32_t index);
-  void SelectClipRegion(const TEmrExtSelectClipRgn& r);
-  void PathItem(std::uint8_t op, bool withObjects);
   bool SymbolFamily(const std::string& family);
 
   // Text (gtMetafileProcessor_Text.cpp)

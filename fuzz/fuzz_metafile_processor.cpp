@@ -7,22 +7,8 @@
 
 #include "Bitmap.h"
 #include "EmfReader.h"
-#include "gtCstDocEng.h"
+#include "HeadlessEngine.h"
 #include "gtMetafileProcessor_p.h"
-
-namespace {
-
-class TFuzzEngine : public TgtCustomDocumentEngine {
- public:
-  TFuzzEngine() {
-    Preferences.ShowSetupDialog = false;
-    Preferences.OpenAfterCreate = false;
-    SetMeasurementUnit(TgtUnitType::muPixels);
-    BeginDoc();
-  }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const TEmfBytes emf(data, size);
@@ -31,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const EEmfError&) {
     return 0;
   }
-  TFuzzEngine engine;
+  TOpenHeadlessEngine engine;
   // The last byte picks page mode, so both ways of placing text are reached.
   TgtMetafileProcessorImpl processor(engine, size == 0 || (data[size - 1] & 1) == 0);
   try {

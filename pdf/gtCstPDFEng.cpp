@@ -107,7 +107,8 @@ std::string TimeZoneSuffix(int biasMinutes) {
     hours.insert(0, "+");
     bias = -bias;
   }
-  // C++ % truncates like the original's mod: a bias of 30 gives "+00'-30'".
+  // Hours and minutes are worked out apart, and % truncates toward zero: a bias of less than an
+  // hour west of UTC, such as 30, gives "+00'-30'".
   return hours + "'" + PadInt(bias % 60, 2) + "'";
 }
 
@@ -155,7 +156,11 @@ TgtCustomPDFEngine::TgtCustomPDFEngine() {
   };
 }
 
-TgtCustomPDFEngine::~TgtCustomPDFEngine() = default;
+TgtCustomPDFEngine::~TgtCustomPDFEngine() {
+  // The tasks own copies of what they read, but their futures are members: joined here, before
+  // any member goes, teardown does not hang on the order the members are declared in.
+  JoinBackgroundWork();
+}
 
 void TgtCustomPDFEngine::WriteRaw(std::string_view bytes) {
   FlushPendingPage();
@@ -203,9 +208,13 @@ double TgtCustomPDFEngine::PagePointsHeight() const {
 
 // ---- document -------------------------------------------------------------------------------
 
+void TgtCustomPDFEngine::JoinBackgroundWork() {
+  pendingPage_.reset();  // a future from std::async waits for its task when it goes
+  compressedCMaps_.clear();
+}
+
 void TgtCustomPDFEngine::ReleaseState() {
-  // A page still being compressed is waited for (the future's end) and dropped.
-  pendingPage_.reset();
+  JoinBackgroundWork();
   nextObjectNumber_ = 5;
   objectOffsets_.clear();
   if (file_.is_open()) file_.close();
@@ -220,7 +229,6 @@ void TgtCustomPDFEngine::ReleaseState() {
   outlinesObject_ = encryptObject_ = 0;
   catalogWritten_ = firstPageBegun_ = false;
   encryptor_.reset();
-  compressedCMaps_.clear();  // waits for maps still being compressed
   fonts_.clear();
   patterns_.clear();
   backgroundImageObject_ = 0;
@@ -296,7 +304,7 @@ void TgtCustomPDFEngine::DoBeginPage() {
   if (!firstPageBegun_) {
     firstPageBegun_ = true;
     encryptor_ =
-        std::make_unique<TgtPDFEncryption>(FileName() + FileExtension, Encryption, documentDate_);
+        std::make_shared<TgtPDFEncryption>(FileName() + FileExtension, Encryption, documentDate_);
   }
   if (!catalogWritten_) WriteCatalog();
   pageObjects_.clear();
@@ -363,13 +371,14 @@ void TgtCustomPDFEngine::DoEndPage() {
   page->StreamHeader += "\r\n";
   pageContent_ += "\r\nQ\r\n";
   const auto reserve = pageContent_.size();
-  page->Data = std::async(std::launch::async, [this, content = std::move(pageContent_),
-                                               object = contentObject_, compression = Compression] {
-    std::string data;
-    CompressStream(content, data, compression.Level, compression.Enabled);
-    EncryptStream(data, 0, object);
-    return data;
-  });
+  page->Data =
+      std::async(std::launch::async, [content = std::move(pageContent_), object = contentObject_,
+                                      compression = Compression, encryptor = encryptor_] {
+        std::string data;
+        CompressStream(content, data, compression.Level, compression.Enabled);
+        if (encryptor && encryptor->Enabled()) encryptor->EncryptStream(data, 0, object);
+        return data;
+      });
   pageContent_ = std::string();
   pageContent_.reserve(reserve);
   page->Objects = std::move(pageObjects_);

@@ -12,7 +12,20 @@
 //
 // Page content is written by the Render* hooks: text (gtCstPDFEngText.cpp), the page background
 // and the tiling patterns (gtCstPDFEngPatterns.cpp); fonts are written at DoEndDoc
-// (gtCstPDFEngFonts.cpp). Shapes, clips and images are left to the base for now.
+// (gtCstPDFEngFonts.cpp). Shape, clip and image items are not written: this class keeps the
+// base engine's hooks for them, whose bitmaps and items end in hooks that write nothing.
+//
+// Threads. The engine is used from one thread; it starts tasks of its own, and each owns copies
+// of what it reads, never the engine:
+// - a page's content stream is compressed and encrypted while the next page renders (the
+//   content, the compression setting and the document's encryption handler, which nothing
+//   changes once it is made);
+// - a composite font's ToUnicode map is built and compressed from the moment the font is made
+//   (a copy of the font's character map);
+// - font programs are subset and compressed side by side at the end of the document, each task
+//   on its own font, all joined before the fonts are written further.
+// JoinBackgroundWork waits for the first two kinds; ReleaseState and the destructor call it
+// before anything else is released.
 #pragma once
 
 #include <cstdint>
@@ -106,7 +119,7 @@ std::string ObjectRef(int n);
 std::string EscapePDFString(std::string_view text);
 // One character of it at a column (which it advances), for writers that split a string.
 void AppendEscapedPDFChar(std::string& out, char c, std::size_t& column);
-// FE FF + the text as UTF-16 big-endian bytes (not yet encrypted nor hex-encoded).
+// FE FF + the text as UTF-16 big-endian bytes, plain: callers encrypt and hex-encode them.
 std::string UTF16BEWithMark(std::u16string_view text);
 
 // The local time and the time-zone bias in minutes (UTC = local + bias; standard time only).
@@ -222,6 +235,9 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   int WriteOutlineItem(int index, int parent, int previous, int& siblings, int& last);
   void WriteInfoDictionary();
   void WriteXRefAndTrailer();
+  // Waits for the page and character-map tasks still running and drops their results.
+  void JoinBackgroundWork();
+  // Ends the document state: background work first, then the output and every table.
   void ReleaseState();
   void FlushPendingPage();
   double PagePointsWidth() const;
@@ -245,6 +261,25 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   };
   const TMeasuringFace& MeasuringFace(const TFont& font);
   int MeasureWidth(const TMeasuringFace& face, std::u16string_view text) const;
+  // Text items (gtCstPDFEngText.cpp), written in these steps.
+  struct TTextGeometry;
+  struct TTextRun;
+  // left, top: the item's corner; baseline: the baseline's height; width, height: the box.
+  static TTextGeometry PlaceText(double left, double top, double baseline, int angleDegrees,
+                                 double width, double height);
+  // The item's first line as written: reordered, variables substituted, without its line end.
+  std::u16string ItemText(const TgtTextItem& item) const;
+  // "r g b" for a colour, kept from the item before.
+  const std::string& ColorOperands(TColor color);
+  void WriteTextBackground(const TBrush& brush, const TTextGeometry& geometry);
+  std::string TextClip(const TgtTextItem& item) const;
+  // width: the text's width in pixels as the font measures it.
+  void WriteSimpleText(TTextRun& run, const TTextGeometry& geometry, int width,
+                       const std::vector<int>& ownAdvances);
+  void WriteCompositeText(TTextRun& run, const TTextGeometry& geometry);
+  // A line along the text `offset` points below its baseline, `thickness` points wide.
+  void WriteDecoration(const TTextRun& run, const TTextGeometry& geometry, int thickness,
+                       int offset);
   // narrow: the text with one Windows-1252 byte per UTF-16 unit, as the link scanner reads it.
   void WriteLinks(const TMeasuringFace& measuring, const std::u16string& text,
                   const std::string& narrow, double x, double top, double bottom);
@@ -269,9 +304,11 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   int encryptObject_ = 0;
   bool catalogWritten_ = false;
   bool firstPageBegun_ = false;
-  std::unique_ptr<TgtPDFEncryption> encryptor_;
+  // Shared with the page tasks, which encrypt on their own thread.
+  std::shared_ptr<const TgtPDFEncryption> encryptor_;
   struct TPendingPage;
-  std::unique_ptr<TPendingPage> pendingPage_;  // the last page ended, not yet written
+  // The last page ended; written by whatever writes next, once its content is compressed.
+  std::unique_ptr<TPendingPage> pendingPage_;
   std::vector<std::unique_ptr<TgtPDFFont>> fonts_;
   // The ToUnicode map of each composite font, compressed on another thread from the moment the
   // font is made (a CJK face maps tens of thousands of characters).

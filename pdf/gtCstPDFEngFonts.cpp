@@ -54,15 +54,17 @@ std::size_t TgtCustomPDFEngine::FontIndexFor(const TFont& font, bool composite) 
       mode == TgtTTFontEmbedding::etfSubset ||
       (composite && mode == TgtTTFontEmbedding::etfNone && !ExcludedFromEmbedding(font.Name));
   fonts_.push_back(std::make_unique<TgtPDFFont>(font, true, subset, NewObjectNumber(), composite));
-  const TgtPDFFont* made = fonts_.back().get();
+  const TgtPDFFont& made = *fonts_.back();
   compressedCMaps_.resize(fonts_.size());
-  if (!made->IsSimple() && made->Info.Kind == 0 && Compression.Enabled) {
-    // The map is built from the font's character map, which nothing changes once it is read.
-    compressedCMaps_.back() = std::async(std::launch::async, [made, compression = Compression] {
-      std::string data;
-      CompressStream(made->CMapText(), data, compression.Level, compression.Enabled);
-      return data;
-    });
+  if (!made.IsSimple() && made.Info.Kind == TgtPDFFontKind::fkTrueType && Compression.Enabled) {
+    compressedCMaps_.back() = std::async(
+        std::launch::async,
+        [glyphIds = made.GlyphIds(), codePoints = made.CodePoints(), compression = Compression] {
+          std::string data;
+          CompressStream(PDFToUnicodeCMap(glyphIds, codePoints), data, compression.Level,
+                         compression.Enabled);
+          return data;
+        });
   }
   return lastFontIndex_ = fonts_.size() - 1;
 }
@@ -73,7 +75,8 @@ bool TgtCustomPDFEngine::ExcludedFromEmbedding(const std::string& name) const {
 }
 
 bool TgtCustomPDFEngine::EmbedsFontProgram(const TgtPDFFont& font) const {
-  if (font.Info.Kind != 0 || ExcludedFromEmbedding(font.Font().Name)) return false;
+  if (font.Info.Kind != TgtPDFFontKind::fkTrueType || ExcludedFromEmbedding(font.Font().Name))
+    return false;
   return !font.IsSimple() || PDFPreferences.EmbedTrueTypeFonts != TgtTTFontEmbedding::etfNone;
 }
 
@@ -105,7 +108,7 @@ void TgtCustomPDFEngine::WriteFonts() {
     int fontFile = 0;
     if (font.IsSimple()) {
       const int descriptor = NewObjectNumber();
-      if (font.Info.Kind != 0) {
+      if (font.Info.Kind != TgtPDFFontKind::fkTrueType) {
         WriteObject(font.Type1FontBody(index, descriptor, encoding), number, true);
         WriteObject(font.Type1DescriptorBody(), descriptor, true);
       } else {
@@ -114,7 +117,7 @@ void TgtCustomPDFEngine::WriteFonts() {
         if (embeds) fontFile = NewObjectNumber();
         WriteObject(font.TrueTypeDescriptorBody(prefixed, fontFile), descriptor, true);
       }
-    } else if (font.Info.Kind != 0) {
+    } else if (font.Info.Kind != TgtPDFFontKind::fkTrueType) {
       WriteObject(font.NonSingleByteType1Body(index, encoding), number, true);
     } else {
       // Each composite font gets a CMap of its own: glyph numbers differ from face to face.

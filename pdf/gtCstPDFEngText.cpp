@@ -1,6 +1,7 @@
-// Text items as page content: background, clip, text state, the text itself (simple fonts with
-// per-character adjustments, composite fonts as glyph codes), underline and strike-out, and the
-// link annotations of web addresses, mail addresses and drive paths found in the text.
+// Text items as page content, step by step: the item's text and place, its background, clip and
+// text state, the text itself (simple fonts with per-character adjustments, composite fonts as
+// glyph codes), underline and strike-out, and the link annotations of web addresses, mail
+// addresses and drive paths found in the text.
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -46,8 +47,72 @@ std::u16string TrimBlanks(const std::u16string& s) {
 
 }  // namespace
 
-void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
-  if (item.Lines.empty()) return;
+// Where a text item lies on the page, in points (y grows upwards). Its box starts at the item's
+// top-left corner, runs along the baseline's direction for the text's width and down for the
+// cell's height, all turned by the item's angle about that corner.
+struct TgtCustomPDFEngine::TTextGeometry {
+  double Left = 0, Top = 0;      // the top-left corner, where the item was placed
+  double Baseline = 0;           // the baseline's height before the turn
+  double Angle = 0;              // radians, counter-clockwise
+  double Sin = 0, Cos = 0;       // of Angle
+  double Width = 0, Height = 0;  // of the box
+  TgtPoint TopRight, BottomRight, BottomLeft;
+  TgtPoint Origin;  // the baseline's start, turned: where the text operators begin
+};
+
+// What one text item writes: its text in both forms, its font and the operators it shares.
+struct TgtCustomPDFEngine::TTextRun {
+  const TgtTextItem& Item;
+  std::u16string Text;
+  std::string Narrow;  // Text in Windows-1252, one byte per UTF-16 unit
+  TgtPDFFont& Font;
+  std::string FontResource;  // "/F" + the font's index
+  double Size = 0;           // points
+  std::string Clip;          // the clip path's operators, or nothing
+  std::string State;         // the text rendering mode and rise
+  const std::string& Color;  // "r g b"
+};
+
+TgtCustomPDFEngine::TTextGeometry TgtCustomPDFEngine::PlaceText(double left, double top,
+                                                                double baseline, int angleDegrees,
+                                                                double width, double height) {
+  TTextGeometry g;
+  g.Left = left;
+  g.Top = top;
+  g.Baseline = baseline;
+  g.Angle = angleDegrees * std::numbers::pi / 180.0;
+  g.Sin = std::sin(g.Angle);
+  g.Cos = std::cos(g.Angle);
+  g.Width = width;
+  g.Height = height;
+  g.TopRight = {left + width * g.Cos, top + width * g.Sin};
+  g.BottomLeft = {left + height * g.Sin, top - height * g.Cos};
+  g.BottomRight = {g.TopRight.X + g.BottomLeft.X - left, g.TopRight.Y + g.BottomLeft.Y - top};
+  const double baselineDepth = top - baseline;
+  g.Origin = {left + baselineDepth * g.Sin, top - baselineDepth * g.Cos};
+  return g;
+}
+
+namespace {
+
+// The text rendering mode, and the rise of superscript and subscript by half the size.
+std::string TextState(const TgtTextEffects& effects, double size) {
+  std::string state;
+  switch (effects.TextRenderMode) {
+    case TgtTextRenderMode::trmStroke: state = "1 Tr"; break;
+    case TgtTextRenderMode::trmFillStroke: state = "2 Tr"; break;
+    default: state = "0 Tr"; break;
+  }
+  if (effects.TextRise == TgtTextRise::trSuperscript)
+    state += " " + FormatPDFNumber(size / 2) + " Ts";
+  if (effects.TextRise == TgtTextRise::trSubscript)
+    state += " " + FormatPDFNumber(-size / 2) + " Ts";
+  return state;
+}
+
+}  // namespace
+
+std::u16string TgtCustomPDFEngine::ItemText(const TgtTextItem& item) const {
   std::u16string text = item.Lines.front();
   if (BiDi) text = ReorderBiDi(text);
   if (Preferences.CalculateVariables && text.find(u"<%") != std::u16string::npos) {
@@ -60,148 +125,169 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
   }
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0)
     text.resize(text.size() - 2);
+  return text;
+}
+
+const std::string& TgtCustomPDFEngine::ColorOperands(TColor color) {
+  // Consecutive items nearly always share their colour.
+  if (color != lastColor_ || lastColorText_.empty()) {
+    lastColor_ = color;
+    lastColorText_ = FormatPDFColor(color);
+  }
+  return lastColorText_;
+}
+
+void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
+  if (item.Lines.empty()) return;
+  const std::u16string text = ItemText(item);
 
   TFont itemFont = item.Font;
   itemFont.Name = CorrectFamilyCase(itemFont.Name);
-  std::string T;  // the text in Windows-1252, one byte per UTF-16 unit
-  const bool composite = !Utf16ToCp1252Exact(text, T);
+  std::string narrow;
+  const bool composite = !Utf16ToCp1252Exact(text, narrow);
   const std::size_t fontIndex = FontIndexFor(itemFont, composite);
   TgtPDFFont& font = *fonts_[fontIndex];
-  const std::string F = "/F" + std::to_string(fontIndex);
-
-  const double ppi = ScreenPPI();
-  const double s = 72.0 / ppi;
   const double size = itemFont.Size();
+
+  const double pointsPerPixel = 72.0 / ScreenPPI();
   const TMeasuringFace& measuring = MeasuringFace(itemFont);
   // The font's own advance of each character: their sum is the text's width, and the TJ array
   // compares them with the item's advances.
   const std::vector<int> ownAdvances = CharAdvances(*measuring.Face, measuring.Font, text);
   long long ownWidth = 0;
-  for (int a : ownAdvances) ownWidth += a;
+  for (int advance : ownAdvances) ownWidth += advance;
   const TgtTextSize extent{
       text.empty() ? 1 : static_cast<int>(std::clamp(ownWidth, -(1LL << 30), 1LL << 30)),
       measuring.Height};
 
-  // Character spacing spreads the difference between the measured width and the widths the
-  // reader will use over the characters.
-  double widthSum = 0;
-  for (unsigned char c : T)
-    if (c > 31) widthSum += font.Info.Widths[c - 32];
-  double Tc = extent.Width * 72.0 / ppi - widthSum * size / 1000.0;
-  if (Tc != 0 && !T.empty()) Tc /= static_cast<double>(T.size());
+  double baseline = MapY(item.Y) - size;
+  if (item.FromMetafile) baseline += font.Info.UnderlineSize;
+  const TTextGeometry geometry =
+      PlaceText(MapX(item.X), MapY(item.Y), baseline, item.Angle, extent.Width * pointsPerPixel,
+                extent.Height * pointsPerPixel);
 
-  const double X = MapX(item.X);
-  const double top = MapY(item.Y);
-  double Y = top - size;
-  if (item.FromMetafile) Y += font.Info.UnderlineSize;
-  const double a = item.Angle * std::numbers::pi / 180.0;
-  const double sinA = std::sin(a), cosA = std::cos(a);
-  const double W = extent.Width * s, H = extent.Height * s;
-  const double c1x = X + W * cosA, c1y = top + W * sinA;
-  const double c3x = X + H * sinA, c3y = top - H * cosA;
-  const double c2x = c1x + c3x - X, c2y = c1y + c3y - top;
-  const double d = top - Y;
-  const double originX = X + d * sinA, originY = top - d * cosA;
-
-  // Background.
   pageContent_ += "\r\n";
-  if (item.Brush.Style != TBrushStyle::bsClear) {
-    pageContent_ += "\r\nq\r\n";
-    pageContent_ += BrushFill(item.Brush);
-    AppendPoint(pageContent_, c3x, c3y);
-    pageContent_ += " m ";
-    AppendPoint(pageContent_, c2x, c2y);
-    pageContent_ += " l ";
-    AppendPoint(pageContent_, c1x, c1y);
-    pageContent_ += " l ";
-    AppendPoint(pageContent_, X, top);
-    pageContent_ += " l  f\r\nQ";
-  }
+  if (item.Brush.Style != TBrushStyle::bsClear) WriteTextBackground(item.Brush, geometry);
   pageContent_ += "\r\n";
 
-  std::string clip;
-  if (item.HasClipRect) {
-    const auto& r = item.ClipRect;
-    clip = Point(MapX(r.Left), MapY(r.Bottom)) + " " + FormatPDFNumber(MapWidth(r.Right - r.Left)) +
-           " " + FormatPDFNumber(MapHeight(r.Bottom - r.Top)) + " re W n\r\n";
-  }
-
-  std::string state;
-  switch (item.TextEffects.TextRenderMode) {
-    case TgtTextRenderMode::trmStroke: state = "1 Tr"; break;
-    case TgtTextRenderMode::trmFillStroke: state = "2 Tr"; break;
-    default: state = "0 Tr"; break;
-  }
-  if (item.TextEffects.TextRise == TgtTextRise::trSuperscript)
-    state += " " + FormatPDFNumber(size / 2) + " Ts";
-  if (item.TextEffects.TextRise == TgtTextRise::trSubscript)
-    state += " " + FormatPDFNumber(-size / 2) + " Ts";
-
-  if (itemFont.Color != lastColor_ || lastColorText_.empty()) {
-    lastColor_ = itemFont.Color;
-    lastColorText_ = FormatPDFColor(itemFont.Color);
-  }
-  const std::string& color = lastColorText_;
-  std::string& ops = pageContent_;  // the operators go straight to the page
+  TTextRun run{item,
+               text,
+               std::move(narrow),
+               font,
+               "/F" + std::to_string(fontIndex),
+               size,
+               TextClip(item),
+               TextState(item.TextEffects, size),
+               ColorOperands(itemFont.Color)};
   if (font.IsSimple()) {
-    const bool scaled = ppi == 96 || item.FromMetafile;
-    const double k = scaled ? 1.0 : ppi / 96.0;
-    ops.append("\r\n q ").append(clip).append("BT\r\n").append(state).append("\r\n").append(color);
-    ops.append(" rg\r\n").append(F).append(" ");
-    AppendPDFNumber(ops, size / k);
-    ops += " Tf\r\n ";
-    AppendPDFNumber(ops, Tc / k);
-    ops += " Tc 0 Tw\r\n";
-    if (item.Angle % 360 != 0) {
-      ops += FormatPDFNumber(cosA) + " " + FormatPDFNumber(sinA) + " " + FormatPDFNumber(-sinA) +
-             " " + FormatPDFNumber(cosA) + " " + Point(originX, originY) + " Tm \r\n(" +
-             EscapePDFString(T) + ") Tj";
-    } else if (item.FromMetafile && item.CharAdvances.size() >= T.size() && !T.empty()) {
-      AppendPoint(ops, originX, originY);
-      ops += " Td\r\n[(";
-      std::size_t column = 0;
-      for (std::size_t j = 0; j < T.size(); ++j) {
-        AppendEscapedPDFChar(ops, T[j], column);
-        const double D = (item.CharAdvances[j] * s - s * ownAdvances[j]) * -100.0;
-        if (D != 0 || j + 1 == T.size()) {
-          ops += ')';
-          AppendPDFNumber(ops, D);
-          if (j + 1 < T.size()) ops += '(';
-        }
-      }
-      ops += " ]TJ ";
-    } else {
-      ops += Point(originX, originY) + " Td\r\n(" + EscapePDFString(T) + ") Tj";
-    }
-    ops += "\r\nET Q ";
-    if (font.Info.Kind == 0 && font.UsedChars() != nullptr && EmbedsFontProgram(font))
-      font.UseChars(text);
-  } else if (font.Info.Kind == 0) {
-    ops += "\r\n q " + clip + "BT\r\n" + state + "\r\n" + color + " rg\r\n" + F + " " +
-           std::to_string(static_cast<int>(size)) + " Tf\r\n0 Tw\r\n0 Tc\r\n" +
-           Point(originX, originY) + " Td <" + font.GlyphCodes(text) + "> Tj\r\nET Q ";
+    WriteSimpleText(run, geometry, extent.Width, ownAdvances);
+  } else if (font.Info.Kind == TgtPDFFontKind::fkTrueType) {
+    WriteCompositeText(run, geometry);
   }
-
-  // Underline, then strike-out, rotated with the text.
-  auto decoration = [&](int thickness, int offset) {
-    double L = W;
-    if (!item.FromMetafile) L *= 96.0 / ppi;
-    const double e = top - (Y + offset);
-    const double r = std::sqrt(L * L + e * e);
-    // atan2 keeps the line on the baseline's direction for a decoration at or above the top too.
-    const double b = a + std::atan2(L, e);
-    ops += "\r\nq\r\n" + color + " RG " + FormatPDFNumber(thickness) + " w " +
-           Point(X + e * sinA, top - e * cosA) + " m " +
-           Point(X + r * std::sin(b), top - r * std::cos(b)) + " l S\r\nQ";
-  };
+  // Underline, then strike-out, turned with the text.
   if (itemFont.Style.Contains(TFontStyle::fsUnderline))
-    decoration(font.Info.UnderlineSize, font.Info.UnderlinePosition);
+    WriteDecoration(run, geometry, font.Info.UnderlineSize, font.Info.UnderlinePosition);
   if (itemFont.Style.Contains(TFontStyle::fsStrikeOut))
-    decoration(font.Info.StrikeOutSize, font.Info.StrikeOutPosition);
+    WriteDecoration(run, geometry, font.Info.StrikeOutSize, font.Info.StrikeOutPosition);
   pageContent_ += "\r\n";
 
   if (Preferences.ActiveHyperLinks && item.Angle % 360 == 0 && MayHoldLink(text))
-    WriteLinks(measuring, text, T, X, top, c2y);
+    WriteLinks(measuring, text, run.Narrow, geometry.Left, geometry.Top, geometry.BottomRight.Y);
+}
+
+void TgtCustomPDFEngine::WriteTextBackground(const TBrush& brush, const TTextGeometry& g) {
+  pageContent_ += "\r\nq\r\n";
+  pageContent_ += BrushFill(brush);
+  AppendPoint(pageContent_, g.BottomLeft.X, g.BottomLeft.Y);
+  pageContent_ += " m ";
+  AppendPoint(pageContent_, g.BottomRight.X, g.BottomRight.Y);
+  pageContent_ += " l ";
+  AppendPoint(pageContent_, g.TopRight.X, g.TopRight.Y);
+  pageContent_ += " l ";
+  AppendPoint(pageContent_, g.Left, g.Top);
+  pageContent_ += " l  f\r\nQ";
+}
+
+std::string TgtCustomPDFEngine::TextClip(const TgtTextItem& item) const {
+  if (!item.HasClipRect) return {};
+  const auto& r = item.ClipRect;
+  return Point(MapX(r.Left), MapY(r.Bottom)) + " " + FormatPDFNumber(MapWidth(r.Right - r.Left)) +
+         " " + FormatPDFNumber(MapHeight(r.Bottom - r.Top)) + " re W n\r\n";
+}
+
+void TgtCustomPDFEngine::WriteSimpleText(TTextRun& run, const TTextGeometry& g, int width,
+                                         const std::vector<int>& ownAdvances) {
+  const TgtTextItem& item = run.Item;
+  const std::string& narrow = run.Narrow;
+  const double ppi = ScreenPPI();
+  const double pointsPerPixel = 72.0 / ppi;
+  // Character spacing spreads the difference between the measured width and the widths the
+  // reader will use over the characters.
+  double widthSum = 0;
+  for (unsigned char c : narrow)
+    if (c > 31) widthSum += run.Font.Info.Widths[c - 32];
+  double charSpacing = width * 72.0 / ppi - widthSum * run.Size / 1000.0;
+  if (charSpacing != 0 && !narrow.empty()) charSpacing /= static_cast<double>(narrow.size());
+  const double scale = ppi == 96 || item.FromMetafile ? 1.0 : ppi / 96.0;
+
+  std::string& ops = pageContent_;  // the operators go straight to the page
+  ops.append("\r\n q ").append(run.Clip).append("BT\r\n").append(run.State).append("\r\n");
+  ops.append(run.Color).append(" rg\r\n").append(run.FontResource).append(" ");
+  AppendPDFNumber(ops, run.Size / scale);
+  ops += " Tf\r\n ";
+  AppendPDFNumber(ops, charSpacing / scale);
+  ops += " Tc 0 Tw\r\n";
+  if (item.Angle % 360 != 0) {
+    ops += FormatPDFNumber(g.Cos) + " " + FormatPDFNumber(g.Sin) + " " + FormatPDFNumber(-g.Sin) +
+           " " + FormatPDFNumber(g.Cos) + " " + Point(g.Origin.X, g.Origin.Y) + " Tm \r\n(" +
+           EscapePDFString(narrow) + ") Tj";
+  } else if (item.FromMetafile && item.CharAdvances.size() >= narrow.size() && !narrow.empty()) {
+    // Each character at the item's advance: a TJ adjustment wherever the font's differs.
+    AppendPoint(ops, g.Origin.X, g.Origin.Y);
+    ops += " Td\r\n[(";
+    std::size_t column = 0;
+    for (std::size_t j = 0; j < narrow.size(); ++j) {
+      AppendEscapedPDFChar(ops, narrow[j], column);
+      const double adjustment =
+          (item.CharAdvances[j] * pointsPerPixel - pointsPerPixel * ownAdvances[j]) * -100.0;
+      if (adjustment != 0 || j + 1 == narrow.size()) {
+        ops += ')';
+        AppendPDFNumber(ops, adjustment);
+        if (j + 1 < narrow.size()) ops += '(';
+      }
+    }
+    ops += " ]TJ ";
+  } else {
+    ops += Point(g.Origin.X, g.Origin.Y) + " Td\r\n(" + EscapePDFString(narrow) + ") Tj";
+  }
+  ops += "\r\nET Q ";
+  if (run.Font.Info.Kind == TgtPDFFontKind::fkTrueType && run.Font.UsedChars() != nullptr &&
+      EmbedsFontProgram(run.Font))
+    run.Font.UseChars(run.Text);
+}
+
+void TgtCustomPDFEngine::WriteCompositeText(TTextRun& run, const TTextGeometry& g) {
+  pageContent_ += "\r\n q " + run.Clip + "BT\r\n" + run.State + "\r\n" + run.Color + " rg\r\n" +
+                  run.FontResource + " " + std::to_string(static_cast<int>(run.Size)) +
+                  " Tf\r\n0 Tw\r\n0 Tc\r\n" + Point(g.Origin.X, g.Origin.Y) + " Td <" +
+                  run.Font.GlyphCodes(run.Text) + "> Tj\r\nET Q ";
+}
+
+void TgtCustomPDFEngine::WriteDecoration(const TTextRun& run, const TTextGeometry& g, int thickness,
+                                         int offset) {
+  double length = g.Width;
+  if (!run.Item.FromMetafile) length *= 96.0 / ScreenPPI();
+  // The line's start lies `depth` below the top-left corner, its end `radius` away from that
+  // corner along `direction`.
+  const double depth = g.Top - (g.Baseline + offset);
+  const double radius = std::sqrt(length * length + depth * depth);
+  // atan2 keeps the line on the baseline's direction for a decoration at or above the top too.
+  const double direction = g.Angle + std::atan2(length, depth);
+  pageContent_ +=
+      "\r\nq\r\n" + run.Color + " RG " + FormatPDFNumber(thickness) + " w " +
+      Point(g.Left + depth * g.Sin, g.Top - depth * g.Cos) + " m " +
+      Point(g.Left + radius * std::sin(direction), g.Top - radius * std::cos(direction)) +
+      " l S\r\nQ";
 }
 
 void TgtCustomPDFEngine::WriteLinks(const TMeasuringFace& measuring, const std::u16string& text,

@@ -1,7 +1,7 @@
-// TgtExPDFEngine: the PDF engine level that would add form fields, annotations other than links,
-// XMP metadata and document-event scripts. Nothing in this program fills those, so their
-// collections and the catalog entries they would produce (/AcroForm, /Metadata, /AA) are left
-// out; the class keeps its place in the chain for the writers that will extend it.
+// TgtExPDFEngine: the level of the PDF engine chain between the writer (TgtCustomPDFEngine) and
+// the class the application creates (TgtPDFEngine). It adds nothing: documents have no form
+// fields, no annotations besides links, no XMP metadata and no document-event scripts, so the
+// catalog has no /AcroForm, /Metadata or /AA entry.
 #pragma once
 
 #include "gtCstPDFEng.h"

@@ -303,7 +303,7 @@ bool BuildGlyfAndLoca(std::string_view srcGlyf, std::string_view srcLoca, bool l
 // ---- free functions ----------------------------------------------------------------------------
 
 std::string PDFBaseFontName(const TFont& font, const TgtPDFFontNaming& naming) {
-  if (naming.Kind == 0 || naming.Kind == 1) {
+  if (naming.Kind != TgtPDFFontKind::fkStandardType1) {
     std::string name;
     for (char c : font.Name)
       if (c != ' ') name.push_back(c);
@@ -599,7 +599,7 @@ TgtPDFFont::TgtPDFFont(const TFont& font, bool checkCharset, bool subset, int ob
   // Composite text is written by glyph index, and a subset keeps glyphs by character: both need
   // the character map and the glyph widths.
   const bool ansiLike = IsAnsiLikeCharset(font_.Charset) && !composite_;
-  if ((Info.Kind == 0 && !ansiLike) || Subset) {
+  if ((Info.Kind == TgtPDFFontKind::fkTrueType && !ansiLike) || Subset) {
     // Only the four tables are read: a face of a collection would otherwise be copied whole.
     auto table = [this](std::string_view tag) -> std::optional<std::string> {
       if (!face_) return std::nullopt;
@@ -612,7 +612,8 @@ TgtPDFFont::TgtPDFFont(const TFont& font, bool checkCharset, bool subset, int ob
     SetCharacterMap(CharacterMapOf(table("cmap")));
     glyphWidths_ = GlyphWidthsOf(table("head"), table("hhea"), table("hmtx"));
   }
-  if (Info.Kind == 0 && Subset) usedChars_ = std::make_unique<std::set<int>>();
+  if (Info.Kind == TgtPDFFontKind::fkTrueType && Subset)
+    usedChars_ = std::make_unique<std::set<int>>();
 }
 
 TgtPDFFont::~TgtPDFFont() = default;
@@ -631,10 +632,10 @@ void TgtPDFFont::GatherMetrics(bool checkCharset) {
   const bool variablePitch = (pf & TMPF_FIXED_PITCH) != 0;  // GDI's inverted bit
 
   if ((pf & TMPF_TRUETYPE) && (!checkCharset || FamilySupports(font_.Name, font_.Charset)))
-    Info.Kind = 0;
+    Info.Kind = TgtPDFFontKind::fkTrueType;
   else if ((pf & (TMPF_FIXED_PITCH | TMPF_VECTOR | TMPF_DEVICE)) ==
            (TMPF_FIXED_PITCH | TMPF_VECTOR | TMPF_DEVICE))
-    Info.Kind = 1;
+    Info.Kind = TgtPDFFontKind::fkDeviceType1;
   Info.FixedPitch = variablePitch ? 0 : 1;
   naming_ = {Info.Kind, pf, tm.Italic, tm.Weight, tm.CharSet};
 
@@ -660,7 +661,7 @@ void TgtPDFFont::GatherMetrics(bool checkCharset) {
   Info.FontBBox.Right = Info.MaxWidth;
   Info.FontBBox.Bottom = Info.Descent;
 
-  if (Info.Kind == 0) {
+  if (Info.Kind == TgtPDFFontKind::fkTrueType) {
     const TOutlineMetrics om = OutlineMetrics(*face_, measuring);
     Info.ItalicAngle = om.ItalicAngle / 10;
     // Line metrics at the real size, in points.

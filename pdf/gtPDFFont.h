@@ -25,6 +25,13 @@
 class TFontFace;
 struct TgtFontCharacterMap;
 
+// How a font is written.
+enum class TgtPDFFontKind : std::uint8_t {
+  fkTrueType,       // a TrueType face: TrueType (simple) or CIDFontType2 (composite), embeddable
+  fkDeviceType1,    // another scalable font, written as Type1 under its own name
+  fkStandardType1,  // mapped to one of the fourteen standard Type1 fonts
+};
+
 // Metrics of a PDF font, in 1/1000 em unless noted. Field order and initial values matter: the
 // defaults are what a font that cannot be measured is written with.
 struct TgtPDFFontInfo {
@@ -47,7 +54,7 @@ struct TgtPDFFontInfo {
   std::int32_t StrikeOutPosition = 0;   // points
   std::int32_t UnderlineSize = 0;       // points
   std::int32_t UnderlinePosition = -1;  // points
-  std::uint8_t Kind = 2;  // 0 TrueType, 1 other scalable font as Type1, 2 a standard Type1 font
+  TgtPDFFontKind Kind = TgtPDFFontKind::fkStandardType1;
   std::uint8_t FixedPitch = 0;
 };
 
@@ -57,7 +64,7 @@ extern const char* const kPDFStandardFontNames[14];
 // What a font's PDF name depends on besides the font itself: its kind and the text metrics of its
 // face at 1000 points. The defaults are those of a font that could not be measured.
 struct TgtPDFFontNaming {
-  std::uint8_t Kind = 2;                // as TgtPDFFontInfo::Kind
+  TgtPDFFontKind Kind = TgtPDFFontKind::fkStandardType1;
   std::uint8_t PitchAndFamily = 0x01;   // tmPitchAndFamily: TMPF_* | FF_* (0x01: variable pitch)
   bool Italic = false;                  // tmItalic
   int Weight = 400;                     // tmWeight
@@ -65,8 +72,8 @@ struct TgtPDFFontNaming {
 };
 
 // The name written after "/BaseFont": the font's name without spaces plus ",Bold", ",Italic" or
-// ",BoldItalic" for kinds 0 and 1; for kind 2 the standard name the font stands for, or its own
-// name when none fits.
+// ",BoldItalic" for TrueType and device fonts; for a standard Type1 font the standard name the
+// font stands for, or its own name when none fits.
 std::string PDFBaseFontName(const TFont& font, const TgtPDFFontNaming& naming);
 
 // Character-set classes (the system code page is Windows-1252).
@@ -75,7 +82,7 @@ bool IsAnsiLikeCharset(TFontCharset charset);    // ANSI, DEFAULT
 
 class TgtPDFFont {
  public:
-  // checkCharset: Kind 0 only when the face supports the font's character set.
+  // checkCharset: fkTrueType only when the face supports the font's character set.
   TgtPDFFont(const TFont& font, bool checkCharset, bool subset, int objectNumber,
              bool composite = false);
   ~TgtPDFFont();

@@ -26,6 +26,16 @@ std::string ZlibMessage(const char* what, const z_stream& zs, int ret) {
   return text;
 }
 
+// Hands zlib the next slice of the source once it has used up the one before; `fed` counts the
+// bytes handed over so far.
+void FeedSlice(z_stream& zs, std::string_view source, std::size_t& fed) {
+  if (zs.avail_in != 0 || fed >= source.size()) return;
+  const std::size_t slice = std::min(kMaxSlice, source.size() - fed);
+  zs.next_in = const_cast<Bytef*>(InputBytes(source) + fed);
+  zs.avail_in = static_cast<uInt>(slice);
+  fed += slice;
+}
+
 struct DeflateEnd {
   void operator()(z_stream* zs) const { deflateEnd(zs); }
 };
@@ -44,12 +54,7 @@ std::string DeflateBytes(std::string_view source, int zlibLevel) {
   std::string out;
   std::size_t consumed = 0;
   for (;;) {
-    if (zs.avail_in == 0 && consumed < source.size()) {
-      std::size_t slice = std::min(kMaxSlice, source.size() - consumed);
-      zs.next_in = const_cast<Bytef*>(InputBytes(source) + consumed);
-      zs.avail_in = static_cast<uInt>(slice);
-      consumed += slice;
-    }
+    FeedSlice(zs, source, consumed);
     int flush = consumed == source.size() ? Z_FINISH : Z_NO_FLUSH;
     std::size_t before = out.size();
     out.resize(before + kChunk);
@@ -80,12 +85,7 @@ std::string InflateBytes(std::string_view source, std::size_t maxOutput) {
   std::size_t fed = 0;
   zs.next_in = const_cast<Bytef*>(InputBytes(source));
   for (;;) {
-    if (zs.avail_in == 0 && fed < source.size()) {
-      std::size_t slice = std::min(kMaxSlice, source.size() - fed);
-      zs.next_in = const_cast<Bytef*>(InputBytes(source) + fed);
-      zs.avail_in = static_cast<uInt>(slice);
-      fed += slice;
-    }
+    FeedSlice(zs, source, fed);
     // Ask for at most one byte beyond the limit, so an overlong stream is caught without
     // producing more than that (out.size() <= maxOutput holds here).
     std::size_t left = maxOutput - out.size();

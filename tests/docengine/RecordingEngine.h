@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessEngine.h"
 #include "gtCstDocEng.h"
 
 class TRecordingEngine : public TgtCustomDocumentEngine {
  public:
   TRecordingEngine() {
     FileExtension = "rec";
-    Preferences.ShowSetupDialog = false;
-    Preferences.OpenAfterCreate = false;
+    MakeHeadless(*this);
   }
 
   std::vector<std::string> Calls;

@@ -80,7 +80,7 @@ TEST(Engine, LifecycleAndOnePagePerEmptyDocument) {
   e.BeginDoc();  // already open
   EXPECT_EQ(e.CurrentPage(), 1);
   e.EndDoc();
-  EXPECT_EQ(e.Status(), 2);
+  EXPECT_EQ(e.Status(), esEnded);
   EXPECT_FALSE(e.DocumentOpen());
   EXPECT_EQ(e.Calls,
             (std::vector<std::string>{"BeginDoc", "BeginPage 1", "EOF", "EndPage", "EndDoc"}));
@@ -91,10 +91,10 @@ TEST(Engine, LifecycleAndOnePagePerEmptyDocument) {
 TEST(Engine, CancelledSetupOpensNothing) {
   TRecordingEngine e;
   e.Preferences.ShowSetupDialog = true;
-  TgtCustomDocumentEngine::SetSetupDialogProvider([](auto&) { return 2; });
+  TgtCustomDocumentEngine::SetSetupDialogProvider([](auto&) { return mrCancel; });
   e.BeginDoc();
   TgtCustomDocumentEngine::SetSetupDialogProvider(nullptr);
-  EXPECT_EQ(e.Status(), 3);
+  EXPECT_EQ(e.Status(), esCancelled);
   EXPECT_FALSE(e.DocumentOpen());
   e.EndDoc();
   EXPECT_TRUE(e.Calls.empty());
@@ -196,7 +196,7 @@ TEST(Engine, AnOutputFileThatCannotBeCreatedClosesTheDocument) {
                  "File could not be created!\r\n\r\nPossible cause: It could be in use by some "
                  "other application");
   }
-  EXPECT_EQ(e.Status(), 4);
+  EXPECT_EQ(e.Status(), esFileCreateFailed);
   EXPECT_FALSE(e.DocumentOpen());
   EXPECT_FALSE(fs::exists(first)) << "files written so far are removed";
   fs::remove_all(dir);
@@ -265,8 +265,7 @@ class TShapeBitmapEngine : public TgtCustomDocumentEngine {
 
 TEST(Engine, BaseShapeHooksRasteriseIntoTheBoundingBox) {
   TShapeBitmapEngine e;
-  e.Preferences.ShowSetupDialog = false;
-  e.Preferences.OpenAfterCreate = false;
+  MakeHeadless(e);
   e.BeginDoc();
   auto rect = std::make_unique<TgtShapeItem>();
   rect->ShapeType = stRectangle;

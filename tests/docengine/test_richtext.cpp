@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "FileUtils.h"
+#include "HeadlessEngine.h"
 #include "Highlighting.h"
 #include "RichEdit.h"
 #include "TextUtils.h"
@@ -23,8 +24,7 @@ struct TPlacedText {
 class TCollectingEngine : public TgtCustomDocumentEngine {
  public:
   TCollectingEngine() {
-    Preferences.ShowSetupDialog = false;
-    Preferences.OpenAfterCreate = false;
+    MakeHeadless(*this);
     SetMeasurementUnit(TgtUnitType::muPixels);
   }
   std::vector<TPlacedText> Texts;

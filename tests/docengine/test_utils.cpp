@@ -110,12 +110,12 @@ TEST(ImageBitmaps, NaturalSizeOrStretchedToTheItem) {
   EXPECT_EQ(ColorToRGB(stretched.Pixel(1, 1)), clRed);
 }
 
+#include "HeadlessEngine.h"
 #include "gtCstPlnEng.h"
 
 TEST(Outline, EntriesOnlyWhileOpenAndWithValidParents) {
   TgtCustomPlainsheetEngine e;
-  e.Preferences.ShowSetupDialog = false;
-  e.Preferences.OpenAfterCreate = false;
+  MakeHeadless(e);
   EXPECT_EQ(e.AddTOCEntry(u"closed", -1, 1, 0), -1);
   e.BeginDoc();
   e.NewPage();

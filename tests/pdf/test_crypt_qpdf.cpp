@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "RunCommand.h"
 #include "gtFilters.h"
@@ -118,85 +119,76 @@ const char* const kDate = "D:20240102030405+01'00'";
 
 }  // namespace
 
-TEST_F(QpdfReads, Revision2With40BitKeyAndPrintOnly) {
-  TgtPDFEncryption crypt("r2.pdf",
-                         Settings(TgtEncryptionLevel::el40bit, "own40", "use40",
-                                  TgtUserPermissions().Include(P::AllowPrint)),
-                         kDate);
-  std::string path = Write(crypt);
-  RunResult r = Qpdf("--show-encryption --show-encryption-key", "use40", path);
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("R = 2"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("P = -60"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("Supplied password is user password"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("Encryption key = " +
-                          [&] {
-                            std::string h = HexEncode(crypt.DocumentKey());
-                            for (char& c : h)
-                              c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                            return h;
-                          }() +
-                          "\n"),
-            std::string::npos)
-      << r.output;
-  EXPECT_NE(r.output.find("print low resolution: allowed"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("extract for any purpose: not allowed"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("modify anything: not allowed"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("modify annotations: not allowed"), std::string::npos) << r.output;
-
-  RunResult owner = Qpdf("--show-encryption", "own40", path);
-  EXPECT_NE(owner.output.find("Supplied password is owner password"), std::string::npos)
-      << owner.output;
-  ExpectOpens(path, "use40");
-  ExpectOpens(path, "own40");
-  EXPECT_NE(Qpdf("--check", "wrong", path).exitCode, 0);
-  EXPECT_NE(Qpdf("--check", "", path).exitCode, 0);
-}
-
-TEST_F(QpdfReads, Revision3With128BitKeyAndAllPermissions) {
-  TgtPDFEncryption crypt(
-      "r3.pdf",
-      Settings(TgtEncryptionLevel::el128bit, "owner128", "user128", TgtUserPermissions::All()),
-      kDate);
-  std::string path = Write(crypt);
-  RunResult r = Qpdf("--show-encryption --show-encryption-key", "user128", path);
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("R = 3"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("P = -4"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("Supplied password is user password"), std::string::npos) << r.output;
-  std::string key = HexEncode(crypt.DocumentKey());
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_EQ(key.size(), 32u);
-  EXPECT_NE(r.output.find("Encryption key = " + key + "\n"), std::string::npos) << r.output;
-  for (const char* line : {"extract for accessibility: allowed", "extract for any purpose: allowed",
-                           "print low resolution: allowed", "print high resolution: allowed",
-                           "modify document assembly: allowed", "modify forms: allowed",
-                           "modify annotations: allowed", "modify other: allowed"})
-    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
-
-  ExpectOpens(path, "user128");
-  ExpectOpens(path, "owner128");
-  EXPECT_NE(Qpdf("--check", "user12", path).exitCode, 0);
-}
-
-TEST_F(QpdfReads, Revision3HighResPrintWithoutPrintAndNoAssembly) {
-  TgtPDFEncryption crypt(
-      "r3b.pdf",
-      Settings(TgtEncryptionLevel::el128bit, "o", "u",
-               TgtUserPermissions::All().Exclude(P::AllowPrint).Exclude(P::AllowDocAssembly)),
-      kDate);
-  std::string path = Write(crypt);
-  RunResult r = Qpdf("--show-encryption", "u", path);
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("P = -3080"), std::string::npos) << r.output;  // 0xFFFFF3F8
-  for (const char* line :
+TEST_F(QpdfReads, RevisionKeyAndPermissions) {
+  const struct {
+    const char* name;
+    TgtEncryptionLevel level;
+    const char *owner, *user;
+    TgtUserPermissions permissions;
+    const char *revision, *p;
+    std::vector<std::string> permissionLines;
+    std::vector<std::string> wrongPasswords;
+  } rows[] = {
+      {"40 bits, print only",
+       TgtEncryptionLevel::el40bit,
+       "own40",
+       "use40",
+       TgtUserPermissions().Include(P::AllowPrint),
+       "R = 2",
+       "P = -60",
+       {"print low resolution: allowed", "extract for any purpose: not allowed",
+        "modify anything: not allowed", "modify annotations: not allowed"},
+       {"wrong", ""}},
+      {"128 bits, everything allowed",
+       TgtEncryptionLevel::el128bit,
+       "owner128",
+       "user128",
+       TgtUserPermissions::All(),
+       "R = 3",
+       "P = -4",
+       {"extract for accessibility: allowed", "extract for any purpose: allowed",
+        "print low resolution: allowed", "print high resolution: allowed",
+        "modify document assembly: allowed", "modify forms: allowed", "modify annotations: allowed",
+        "modify other: allowed"},
+       {"user12"}},
+      {"128 bits, high-resolution print without print, no assembly",
+       TgtEncryptionLevel::el128bit,
+       "o",
+       "u",
+       TgtUserPermissions::All().Exclude(P::AllowPrint).Exclude(P::AllowDocAssembly),
+       "R = 3",
+       "P = -3080",  // 0xFFFFF3F8
        {"print low resolution: not allowed", "print high resolution: not allowed",
         "modify document assembly: not allowed", "modify forms: allowed",
         "extract for accessibility: allowed", "extract for any purpose: allowed",
-        "modify other: allowed", "modify annotations: allowed"})
-    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
-  ExpectOpens(path, "u");
-  ExpectOpens(path, "o");
+        "modify other: allowed", "modify annotations: allowed"},
+       {"x"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const TgtPDFEncryption crypt("doc.pdf",
+                                 Settings(row.level, row.owner, row.user, row.permissions), kDate);
+    const std::string path = Write(crypt);
+    const RunResult r = Qpdf("--show-encryption --show-encryption-key", row.user, path);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(row.revision), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(row.p), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Supplied password is user password"), std::string::npos) << r.output;
+    std::string key = HexEncode(crypt.DocumentKey());
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(key.size(), row.level == TgtEncryptionLevel::el40bit ? 10u : 32u);
+    EXPECT_NE(r.output.find("Encryption key = " + key + "\n"), std::string::npos) << r.output;
+    for (const auto& line : row.permissionLines)
+      EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+
+    const RunResult owner = Qpdf("--show-encryption", row.owner, path);
+    EXPECT_NE(owner.output.find("Supplied password is owner password"), std::string::npos)
+        << owner.output;
+    ExpectOpens(path, row.user);
+    ExpectOpens(path, row.owner);
+    for (const auto& wrong : row.wrongPasswords)
+      EXPECT_NE(Qpdf("--check", wrong, path).exitCode, 0) << wrong;
+  }
 }
 
 TEST_F(QpdfReads, EmptyPasswordsOpenWithoutOne) {

@@ -11,19 +11,12 @@
 #include <vector>
 
 #include "Fonts.h"
+#include "PdfTestUtil.h"
 #include "gtPDFFont.h"
 
-namespace {
+using pdf_test::TestFont;
 
-TFont Font(const std::string& name, int size = 10, TFontStyles style = {},
-           TFontCharset charset = DEFAULT_CHARSET) {
-  TFont f;
-  f.Name = name;
-  f.SetSize(size);
-  f.Style = style;
-  f.Charset = charset;
-  return f;
-}
+namespace {
 
 std::string Hex4(unsigned v) {
   char buf[8];
@@ -44,7 +37,7 @@ int BigEndian16(const std::string& d, std::size_t at) {
 // ---- defaults and names --------------------------------------------------------------------
 
 TEST(PDFFontInfo, DefaultsFollowTheFontSize) {
-  TFont f = Font("Whatever", 30);  // height -40
+  TFont f = TestFont("Whatever", 30);  // height -40
   const TgtPDFFontInfo info(17, f);
   EXPECT_EQ(info.ObjectNumber, 17);
   for (int w : info.Widths) EXPECT_EQ(w, 600);
@@ -64,28 +57,30 @@ TEST(PDFFontInfo, DefaultsFollowTheFontSize) {
   EXPECT_EQ(info.StrikeOutPosition, 8);  // 40 div 5
   EXPECT_EQ(info.UnderlineSize, 3);      // 30 div 10
   EXPECT_EQ(info.UnderlinePosition, -1);
-  EXPECT_EQ(info.Kind, 2);
+  EXPECT_EQ(info.Kind, TgtPDFFontKind::fkStandardType1);
   EXPECT_EQ(info.FixedPitch, 0);
 }
 
 TEST(PDFFontNames, TrueTypeNamesLoseTheirSpacesAndGainTheirStyle) {
-  const TgtPDFFontNaming trueType{0, 0x36, false, 400, ANSI_CHARSET};
-  EXPECT_EQ(PDFBaseFontName(Font("Courier New"), trueType), "CourierNew");
-  EXPECT_EQ(PDFBaseFontName(Font("Courier New", 10, {TFontStyle::fsBold}), trueType),
+  const TgtPDFFontNaming trueType{TgtPDFFontKind::fkTrueType, 0x36, false, 400, ANSI_CHARSET};
+  EXPECT_EQ(PDFBaseFontName(TestFont("Courier New"), trueType), "CourierNew");
+  EXPECT_EQ(PDFBaseFontName(TestFont("Courier New", 10, {TFontStyle::fsBold}), trueType),
             "CourierNew,Bold");
-  EXPECT_EQ(PDFBaseFontName(Font("Courier New", 10, {TFontStyle::fsItalic}), trueType),
+  EXPECT_EQ(PDFBaseFontName(TestFont("Courier New", 10, {TFontStyle::fsItalic}), trueType),
             "CourierNew,Italic");
-  EXPECT_EQ(PDFBaseFontName(Font("Courier New", 10, {TFontStyle::fsBold, TFontStyle::fsItalic}),
+  EXPECT_EQ(PDFBaseFontName(TestFont("Courier New", 10, {TFontStyle::fsBold, TFontStyle::fsItalic}),
                             trueType),
             "CourierNew,BoldItalic");
   // Underline and strike-out are drawn, not named.
-  EXPECT_EQ(PDFBaseFontName(Font("A B  C", 10, {TFontStyle::fsUnderline}), trueType), "ABC");
-  EXPECT_EQ(PDFBaseFontName(Font("Symbol", 10, {TFontStyle::fsBold}), trueType), "Symbol");
-  const TgtPDFFontNaming device{1, 0x0B, false, 400, ANSI_CHARSET};
-  EXPECT_EQ(PDFBaseFontName(Font("My Font", 10, {TFontStyle::fsItalic}), device), "MyFont,Italic");
+  EXPECT_EQ(PDFBaseFontName(TestFont("A B  C", 10, {TFontStyle::fsUnderline}), trueType), "ABC");
+  EXPECT_EQ(PDFBaseFontName(TestFont("Symbol", 10, {TFontStyle::fsBold}), trueType), "Symbol");
+  const TgtPDFFontNaming device{TgtPDFFontKind::fkDeviceType1, 0x0B, false, 400, ANSI_CHARSET};
+  EXPECT_EQ(PDFBaseFontName(TestFont("My Font", 10, {TFontStyle::fsItalic}), device),
+            "MyFont,Italic");
 }
 
 TEST(PDFFontNames, OtherFontsStandForAStandardType1Font) {
+  constexpr auto kStandard = TgtPDFFontKind::fkStandardType1;
   constexpr std::uint8_t kVariable = TMPF_FIXED_PITCH | TMPF_VECTOR;
   constexpr std::uint8_t kFixed = TMPF_VECTOR;
   struct Case {
@@ -94,27 +89,29 @@ TEST(PDFFontNames, OtherFontsStandForAStandardType1Font) {
     const char* expected;
   } cases[] = {
       // A standard name is kept whatever the metrics say.
-      {"Times-Bold", {2, kVariable | FF_SWISS, false, 400, ANSI_CHARSET}, "Times-Bold"},
-      {"ZapfDingbats", {2, kFixed, false, 400, ANSI_CHARSET}, "ZapfDingbats"},
-      {"Wingbats", {2, kVariable | FF_DECORATIVE, false, 400, SYMBOL_CHARSET}, "ZapfDingbats"},
+      {"Times-Bold", {kStandard, kVariable | FF_SWISS, false, 400, ANSI_CHARSET}, "Times-Bold"},
+      {"ZapfDingbats", {kStandard, kFixed, false, 400, ANSI_CHARSET}, "ZapfDingbats"},
+      {"Wingbats",
+       {kStandard, kVariable | FF_DECORATIVE, false, 400, SYMBOL_CHARSET},
+       "ZapfDingbats"},
       // Times for 0x10, Helvetica for 0x20, Courier for fixed pitch; -2 upright, -1 not bold.
-      {"Serif", {2, kVariable | FF_ROMAN, true, 700, ANSI_CHARSET}, "Times-BoldItalic"},
-      {"Serif", {2, kVariable | FF_ROMAN, false, 400, ANSI_CHARSET}, "Times-Roman"},
-      {"Serif", {2, kVariable | FF_ROMAN, true, 699, ANSI_CHARSET}, "Times-Italic"},
-      {"Sans", {2, kVariable | FF_SWISS, false, 400, ANSI_CHARSET}, "Helvetica"},
-      {"Sans", {2, kVariable | FF_SWISS, false, 700, ANSI_CHARSET}, "Helvetica-Bold"},
-      {"Sans", {2, kVariable | FF_SWISS, true, 400, ANSI_CHARSET}, "Helvetica-Oblique"},
-      {"Sans", {2, kVariable | FF_SWISS, true, 900, ANSI_CHARSET}, "Helvetica-BoldOblique"},
-      {"Mono", {2, kFixed, false, 400, ANSI_CHARSET}, "Courier"},
-      {"Mono", {2, kFixed, true, 700, RUSSIAN_CHARSET}, "Courier-BoldOblique"},
+      {"Serif", {kStandard, kVariable | FF_ROMAN, true, 700, ANSI_CHARSET}, "Times-BoldItalic"},
+      {"Serif", {kStandard, kVariable | FF_ROMAN, false, 400, ANSI_CHARSET}, "Times-Roman"},
+      {"Serif", {kStandard, kVariable | FF_ROMAN, true, 699, ANSI_CHARSET}, "Times-Italic"},
+      {"Sans", {kStandard, kVariable | FF_SWISS, false, 400, ANSI_CHARSET}, "Helvetica"},
+      {"Sans", {kStandard, kVariable | FF_SWISS, false, 700, ANSI_CHARSET}, "Helvetica-Bold"},
+      {"Sans", {kStandard, kVariable | FF_SWISS, true, 400, ANSI_CHARSET}, "Helvetica-Oblique"},
+      {"Sans", {kStandard, kVariable | FF_SWISS, true, 900, ANSI_CHARSET}, "Helvetica-BoldOblique"},
+      {"Mono", {kStandard, kFixed, false, 400, ANSI_CHARSET}, "Courier"},
+      {"Mono", {kStandard, kFixed, true, 700, RUSSIAN_CHARSET}, "Courier-BoldOblique"},
       // A variable-pitch font of no family only maps when bold and italic (-1 + 0 + 0 < 0 ...).
-      {"Plain", {2, kVariable, true, 700, ANSI_CHARSET}, "Plain"},
-      {"Plain", {2, kVariable, false, 400, ANSI_CHARSET}, "Plain"},
+      {"Plain", {kStandard, kVariable, true, 700, ANSI_CHARSET}, "Plain"},
+      {"Plain", {kStandard, kVariable, false, 400, ANSI_CHARSET}, "Plain"},
       // The script family (0x40) is neither 0x10 nor 0x20.
-      {"Hand", {2, kVariable | FF_SCRIPT, false, 400, ANSI_CHARSET}, "Hand"},
+      {"Hand", {kStandard, kVariable | FF_SCRIPT, false, 400, ANSI_CHARSET}, "Hand"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(PDFBaseFontName(Font(c.name), c.naming), c.expected) << c.name;
+    EXPECT_EQ(PDFBaseFontName(TestFont(c.name), c.naming), c.expected) << c.name;
 }
 
 TEST(PDFFontNames, CharacterSetClasses) {
@@ -135,8 +132,8 @@ TEST(PDFFontNames, CharacterSetClasses) {
 // Liberation Mono: unitsPerEm 2048, usWinAscent 1705, usWinDescent 615, xAvgCharWidth and every
 // advance 1229, post underline -393/84, OS/2 strike-out 530/102, upright, PANOSE "monospaced".
 TEST(PDFFont, CourierNewIsAFixedPitchTrueTypeFont) {
-  const TgtPDFFont font(Font("Courier New"), true, false, 9);
-  EXPECT_EQ(font.Info.Kind, 0);
+  const TgtPDFFont font(TestFont("Courier New"), true, false, 9);
+  EXPECT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   EXPECT_EQ(font.Info.FixedPitch, 1);
   EXPECT_TRUE(font.IsSimple());
   EXPECT_FALSE(font.Composite());
@@ -180,27 +177,27 @@ TEST(PDFFont, CourierNewIsAFixedPitchTrueTypeFont) {
 }
 
 TEST(PDFFont, BoldIsAnotherFontWithAnotherName) {
-  const TgtPDFFont regular(Font("Courier New"), true, false, 9);
-  const TFont boldFont = Font("Courier New", 10, {TFontStyle::fsBold});
+  const TgtPDFFont regular(TestFont("Courier New"), true, false, 9);
+  const TFont boldFont = TestFont("Courier New", 10, {TFontStyle::fsBold});
   const TgtPDFFont bold(boldFont, true, false, 10);
   EXPECT_FALSE(regular.Matches(boldFont));
   EXPECT_TRUE(bold.Matches(boldFont));
   EXPECT_EQ(regular.BaseFontName, "CourierNew");
   EXPECT_EQ(bold.BaseFontName, "CourierNew,Bold");
   // Size, colour and underline do not make another font; name case and charset do.
-  TFont other = Font("Courier New", 30, {TFontStyle::fsUnderline});
+  TFont other = TestFont("Courier New", 30, {TFontStyle::fsUnderline});
   other.Color = clRed;
   EXPECT_TRUE(regular.Matches(other));
-  EXPECT_FALSE(regular.Matches(Font("courier new")));
-  EXPECT_FALSE(regular.Matches(Font("Courier New", 10, {}, ANSI_CHARSET)));
-  EXPECT_FALSE(regular.Matches(Font("Courier New", 10, {TFontStyle::fsItalic})));
-  EXPECT_FALSE(regular.Matches(Font("Courier New"), true));
+  EXPECT_FALSE(regular.Matches(TestFont("courier new")));
+  EXPECT_FALSE(regular.Matches(TestFont("Courier New", 10, {}, ANSI_CHARSET)));
+  EXPECT_FALSE(regular.Matches(TestFont("Courier New", 10, {TFontStyle::fsItalic})));
+  EXPECT_FALSE(regular.Matches(TestFont("Courier New"), true));
 }
 
 TEST(PDFFont, LineMetricsAreInPointsAtTheRealSize) {
   // 20 points: height -27. Outline metrics at 1333 px: strike-out 66 and 345 px, underline 55
   // and -256 px; each * 72 / 96 * 20 / 1000, rounded: 0.99, 5.175, 0.825, -3.84.
-  const TgtPDFFont font(Font("Courier New", 20), true, false, 1);
+  const TgtPDFFont font(TestFont("Courier New", 20), true, false, 1);
   EXPECT_EQ(font.Info.StrikeOutSize, 1);
   EXPECT_EQ(font.Info.StrikeOutPosition, 5);
   EXPECT_EQ(font.Info.UnderlineSize, 1);
@@ -208,7 +205,7 @@ TEST(PDFFont, LineMetricsAreInPointsAtTheRealSize) {
 }
 
 TEST(PDFFont, FixedPitchFontThatIsSubsetMeasuresItsCharacters) {
-  const TgtPDFFont font(Font("Courier New"), true, true, 1);
+  const TgtPDFFont font(TestFont("Courier New"), true, true, 1);
   for (int w : font.Info.Widths) EXPECT_EQ(w, 600);  // 800 px each, glyph 0 included
   // MaxWidth comes neither from the space nor from tmMaxCharWidth: it keeps its default.
   EXPECT_EQ(font.Info.MaxWidth, 576);
@@ -219,8 +216,8 @@ TEST(PDFFont, FixedPitchFontThatIsSubsetMeasuresItsCharacters) {
 TEST(PDFFont, VariablePitchWidthsAreMeasuredPerCharacter) {
   // Liberation Sans: unitsPerEm 2048; space 569, 'W' 1933, 'i' 455. At 1333 px: 370, 1258 and
   // 296 px; * 72 / 96 = 277.5 (to even: 278), 943.5 (944), 222.
-  const TgtPDFFont font(Font("Arial"), true, false, 1);
-  EXPECT_EQ(font.Info.Kind, 0);
+  const TgtPDFFont font(TestFont("Arial"), true, false, 1);
+  EXPECT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   EXPECT_EQ(font.Info.FixedPitch, 0);
   EXPECT_EQ(font.Info.Widths[' ' - 32], 278);
   EXPECT_EQ(font.Info.Widths['W' - 32], 944);
@@ -235,8 +232,8 @@ TEST(PDFFont, VariablePitchWidthsAreMeasuredPerCharacter) {
 
 TEST(PDFFont, FaceWithoutTheCharsetBecomesAStandardType1Font) {
   // Liberation Serif lists no Japanese code page, so the charset check fails.
-  const TgtPDFFont times(Font("Times New Roman", 10, {}, SHIFTJIS_CHARSET), true, false, 4);
-  EXPECT_EQ(times.Info.Kind, 2);
+  const TgtPDFFont times(TestFont("Times New Roman", 10, {}, SHIFTJIS_CHARSET), true, false, 4);
+  EXPECT_EQ(times.Info.Kind, TgtPDFFontKind::fkStandardType1);
   EXPECT_EQ(times.BaseFontName, "Times-Roman");
   EXPECT_FALSE(times.IsSimple());
   EXPECT_EQ(times.Info.StemV, 0);
@@ -246,23 +243,24 @@ TEST(PDFFont, FaceWithoutTheCharsetBecomesAStandardType1Font) {
       "/Type/Font/Subtype /Type1/Name /F2/BaseFont /Times-Roman/Encoding /WinAnsiEncoding\r\n");
 
   const TgtPDFFont boldItalic(
-      Font("Times New Roman", 10, {TFontStyle::fsBold, TFontStyle::fsItalic}, SHIFTJIS_CHARSET),
+      TestFont("Times New Roman", 10, {TFontStyle::fsBold, TFontStyle::fsItalic}, SHIFTJIS_CHARSET),
       true, false, 5);
   EXPECT_EQ(boldItalic.BaseFontName, "Times-BoldItalic");
   EXPECT_EQ(boldItalic.Info.Flags, 32 + 2 + 64);  // variable, serif (0x10), italic
 
-  const TgtPDFFont helvetica(Font("Arial", 10, {}, SHIFTJIS_CHARSET), true, false, 6);
+  const TgtPDFFont helvetica(TestFont("Arial", 10, {}, SHIFTJIS_CHARSET), true, false, 6);
   EXPECT_EQ(helvetica.BaseFontName, "Helvetica");
 
   // Without the check the same font is TrueType.
-  const TgtPDFFont unchecked(Font("Times New Roman", 10, {}, SHIFTJIS_CHARSET), false, false, 7);
-  EXPECT_EQ(unchecked.Info.Kind, 0);
+  const TgtPDFFont unchecked(TestFont("Times New Roman", 10, {}, SHIFTJIS_CHARSET), false, false,
+                             7);
+  EXPECT_EQ(unchecked.Info.Kind, TgtPDFFontKind::fkTrueType);
   EXPECT_EQ(unchecked.BaseFontName, "TimesNewRoman");
 }
 
 TEST(PDFFont, Type1BodiesCarryTheMeasuredMetrics) {
-  const TgtPDFFont font(Font("Arial", 10, {}, SHIFTJIS_CHARSET), true, false, 6);
-  ASSERT_EQ(font.Info.Kind, 2);
+  const TgtPDFFont font(TestFont("Arial", 10, {}, SHIFTJIS_CHARSET), true, false, 6);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkStandardType1);
   const TgtPDFFontInfo& i = font.Info;
   std::string widths;
   for (int k = 0; k < 224; ++k) widths += (k ? " " : "") + std::to_string(i.Widths[k]);
@@ -281,8 +279,8 @@ TEST(PDFFont, Type1BodiesCarryTheMeasuredMetrics) {
 TEST(PDFFont, TimesBoldThatIsNotTrueTypeKeepsItsName) {
   // Whatever face fontconfig finds for it lacks the Japanese code page, so it is no TrueType font
   // of ours; a standard name is written as it is.
-  const TgtPDFFont font(Font("Times-Bold", 10, {}, SHIFTJIS_CHARSET), true, false, 3);
-  EXPECT_EQ(font.Info.Kind, 2);
+  const TgtPDFFont font(TestFont("Times-Bold", 10, {}, SHIFTJIS_CHARSET), true, false, 3);
+  EXPECT_EQ(font.Info.Kind, TgtPDFFontKind::fkStandardType1);
   EXPECT_EQ(font.BaseFontName, "Times-Bold");
 }
 
@@ -290,7 +288,7 @@ TEST(PDFFont, TimesBoldThatIsNotTrueTypeKeepsItsName) {
 // Its PANOSE and family class are empty, so it is a variable-pitch font of no family: -1, and
 // bold and italic take nothing off; a negative index keeps the font's own name.
 TEST(PDFFont, CffFaceOfNoFamilyKeepsItsName) {
-  const TFont f = Font("Nimbus Roman", 10, {TFontStyle::fsBold, TFontStyle::fsItalic});
+  const TFont f = TestFont("Nimbus Roman", 10, {TFontStyle::fsBold, TFontStyle::fsItalic});
   std::shared_ptr<const TFontFace> face;
   try {
     face = ResolveFont(f);
@@ -300,7 +298,7 @@ TEST(PDFFont, CffFaceOfNoFamilyKeepsItsName) {
       face->Units().Family != FF_DONTCARE)
     GTEST_SKIP() << "Nimbus Roman is not installed as expected";
   const TgtPDFFont font(f, true, false, 3);
-  EXPECT_EQ(font.Info.Kind, 2);
+  EXPECT_EQ(font.Info.Kind, TgtPDFFontKind::fkStandardType1);
   EXPECT_EQ(font.BaseFontName, "Nimbus Roman");
   EXPECT_EQ(font.Info.StemV, 0);
   EXPECT_EQ(font.Info.Flags, 32 + 64);  // variable pitch, italic
@@ -311,8 +309,8 @@ TEST(PDFFont, CffFaceOfNoFamilyKeepsItsName) {
 
 TEST(PDFFont, CompositeFixedPitchBodies) {
   // Liberation Mono covers Greek, so the check passes; Greek is not single-byte.
-  const TgtPDFFont font(Font("Courier New", 10, {}, GREEK_CHARSET), true, false, 8);
-  ASSERT_EQ(font.Info.Kind, 0);
+  const TgtPDFFont font(TestFont("Courier New", 10, {}, GREEK_CHARSET), true, false, 8);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   EXPECT_FALSE(font.IsSimple());
   EXPECT_EQ(font.Type0FontBody(2, 40, 41),
             "/Type/Font/Subtype/Type0/Name/F2/BaseFont/CourierNew/Encoding/Identity-H"
@@ -331,8 +329,8 @@ TEST(PDFFont, CompositeFixedPitchBodies) {
   EXPECT_EQ(font.CIDDescriptorBody(0).find("/FontFile2"), std::string::npos);
 
   // A subset document names the composite font with the prefix in all three.
-  const TgtPDFFont subset(Font("Courier New", 10, {TFontStyle::fsBold}, GREEK_CHARSET), true, true,
-                          8);
+  const TgtPDFFont subset(TestFont("Courier New", 10, {TFontStyle::fsBold}, GREEK_CHARSET), true,
+                          true, 8);
   EXPECT_NE(subset.Type0FontBody(0, 1, 2).find("/BaseFont/WYOIAS+CourierNew,Bold/Encoding"),
             std::string::npos);
   EXPECT_NE(subset.CIDFontBody(1, "", "").find("/BaseFont/WYOIAS+CourierNew,Bold/FontDescriptor"),
@@ -342,7 +340,7 @@ TEST(PDFFont, CompositeFixedPitchBodies) {
 }
 
 TEST(PDFFont, CompositeFlagTakesTheCompositeFormWhateverTheCharset) {
-  const TFont ansi = Font("Courier New", 10, {}, ANSI_CHARSET);
+  const TFont ansi = TestFont("Courier New", 10, {}, ANSI_CHARSET);
   const TgtPDFFont font(ansi, true, false, 8, true);
   EXPECT_TRUE(font.Composite());
   EXPECT_FALSE(font.IsSimple());
@@ -368,10 +366,10 @@ std::vector<WidthRun> ParseRuns(const std::string& runs) {
 
 // DejaVu Sans: 6253 glyphs, numberOfHMetrics 6238, unitsPerEm 2048.
 TEST(PDFFont, CompositeVariablePitchFontListsItsWidths) {
-  const TgtPDFFont font(Font("Tahoma"), true, false, 8, true);
-  ASSERT_EQ(font.Info.Kind, 0);
+  const TgtPDFFont font(TestFont("Tahoma"), true, false, 8, true);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   ASSERT_EQ(font.Info.FixedPitch, 0);
-  auto face = ResolveFont(Font("Tahoma"));
+  auto face = ResolveFont(TestFont("Tahoma"));
   const auto hhea = FontTable(*face, "hhea");
   const auto hmtx = FontTable(*face, "hmtx");
   const auto maxp = FontTable(*face, "maxp");
@@ -404,8 +402,8 @@ TEST(PDFFont, CompositeVariablePitchFontListsItsWidths) {
 
 TEST(PDFFont, FewerAdvancesThanGlyphsInAMonospacedFace) {
   // DejaVu Sans Mono: 4 advances for 3377 glyphs; 1233 units (602 per 1000) but 0 for glyph 1.
-  const TgtPDFFont font(Font("DejaVu Sans Mono"), false, false, 8, true);
-  ASSERT_EQ(font.Info.Kind, 0);
+  const TgtPDFFont font(TestFont("DejaVu Sans Mono"), false, false, 8, true);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   EXPECT_EQ(font.GlyphWidths(), (std::vector<int>{602, 0, 602, 602}));
   EXPECT_EQ(font.WidthRuns(), "1 1 0 2 2 602 3 3 602 ");
 }
@@ -503,8 +501,8 @@ TEST(PDFToUnicodeCMap, TextShape) {
 
 TEST(PDFFont, CharactersBeyondTheBasicPlaneComeFromTheFullUnicodeMap) {
   // DejaVu Sans has U+1F600 in its format 12 map only.
-  TgtPDFFont font(Font("DejaVu Sans", 10, {}, ANSI_CHARSET), true, true, 8, true);
-  ASSERT_EQ(font.Info.Kind, 0);
+  TgtPDFFont font(TestFont("DejaVu Sans", 10, {}, ANSI_CHARSET), true, true, 8, true);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   auto face = ResolveFont(font.Font());
   const unsigned smiley = face->GlyphIndex(U'\U0001F600');
   ASSERT_NE(smiley, 0u);
@@ -514,9 +512,9 @@ TEST(PDFFont, CharactersBeyondTheBasicPlaneComeFromTheFullUnicodeMap) {
 }
 
 TEST(PDFFont, GlyphCodesOfCyrillicText) {
-  const TFont f = Font("Courier New", 10, {}, RUSSIAN_CHARSET);
+  const TFont f = TestFont("Courier New", 10, {}, RUSSIAN_CHARSET);
   TgtPDFFont font(f, true, false, 8);
-  ASSERT_EQ(font.Info.Kind, 0);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   EXPECT_FALSE(font.IsSimple());
   auto face = ResolveFont(f);
   const unsigned a = face->GlyphIndex(U'A');
@@ -537,7 +535,7 @@ TEST(PDFFont, GlyphCodesOfCyrillicText) {
 }
 
 TEST(PDFFont, GlyphCodesRegisterUsedCharactersOfASubsetFont) {
-  TgtPDFFont font(Font("Courier New", 10, {}, GREEK_CHARSET), true, true, 8);
+  TgtPDFFont font(TestFont("Courier New", 10, {}, GREEK_CHARSET), true, true, 8);
   ASSERT_NE(font.UsedChars(), nullptr);
   EXPECT_EQ(font.GlyphCodes(u"\u03A9 \u03A9x\u4E00").size(), 16u);  // Ω, space, Ω, x
   EXPECT_EQ(*font.UsedChars(), (std::set<int>{0x3A9, 'x'}));        // no space, no ideograph
@@ -547,7 +545,7 @@ TEST(PDFFont, GlyphCodesRegisterUsedCharactersOfASubsetFont) {
 
 TEST(PDFFont, UnknownFontKeepsItsDefaults) {
   // fontconfig always finds some face, so this checks only what must hold for any of them.
-  const TgtPDFFont font(Font("No Such Font Anywhere"), true, false, 2);
+  const TgtPDFFont font(TestFont("No Such Font Anywhere"), true, false, 2);
   EXPECT_EQ(font.Info.ObjectNumber, 2);
   EXPECT_FALSE(font.BaseFontName.empty());
 }

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "Fonts.h"
+#include "PdfTestUtil.h"
 #include "gtPDFFont.h"
+
+using pdf_test::TestFont;
 
 namespace {
 
@@ -418,19 +421,11 @@ class FreeTypeFont {
   FT_Face face_ = nullptr;
 };
 
-TFont Font(const std::string& name, TFontCharset charset = DEFAULT_CHARSET) {
-  TFont f;
-  f.Name = name;
-  f.SetSize(10);
-  f.Charset = charset;
-  return f;
-}
-
 TEST(PDFSubset, LiberationMonoSubsetReadsBackWithFreeType) {
-  TgtPDFFont font(Font("Courier New"), true, true, 1);
-  ASSERT_EQ(font.Info.Kind, 0);
+  TgtPDFFont font(TestFont("Courier New"), true, true, 1);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   const std::string full = font.FullFontData();
-  ASSERT_EQ(full, ResolveFont(Font("Courier New"))->FileBytes());
+  ASSERT_EQ(full, ResolveFont(TestFont("Courier New"))->FileBytes());
   font.UseChars(u"Hello, World");
   const std::string subset = font.SubsetFontData();
   EXPECT_TRUE(font.UsedChars()->empty());  // all of them had a glyph and were consumed
@@ -455,8 +450,8 @@ TEST(PDFSubset, LiberationMonoSubsetReadsBackWithFreeType) {
 }
 
 TEST(PDFSubset, GreekTextInDejaVuSans) {
-  TgtPDFFont font(Font("Tahoma", GREEK_CHARSET), true, true, 1);
-  ASSERT_EQ(font.Info.Kind, 0);
+  TgtPDFFont font(TestFont("Tahoma", 10, {}, GREEK_CHARSET), true, true, 1);
+  ASSERT_EQ(font.Info.Kind, TgtPDFFontKind::fkTrueType);
   ASSERT_FALSE(font.IsSimple());
   // Letters drawn as outlines of their own (DejaVu builds mu and omicron from components).
   const std::u16string text = u"\u03A9\u03B3\u03B1\u03B2 x";
@@ -475,7 +470,7 @@ TEST(PDFSubset, GreekTextInDejaVuSans) {
 }
 
 TEST(PDFSubset, CompositeGlyphsKeepTheirComponents) {
-  TgtPDFFont font(Font("Courier New"), true, true, 1);
+  TgtPDFFont font(TestFont("Courier New"), true, true, 1);
   const std::string full = font.FullFontData();
   const FreeTypeFont original(full);
   // The first Latin-1 letter the face builds from components.
@@ -504,7 +499,7 @@ TEST(PDFSubset, CompositeGlyphsKeepTheirComponents) {
 }
 
 TEST(PDFSubset, FontWithoutSubsettingHasNothingToConsume) {
-  TgtPDFFont font(Font("Courier New"), true, false, 1);
+  TgtPDFFont font(TestFont("Courier New"), true, false, 1);
   EXPECT_EQ(font.UsedChars(), nullptr);
   font.UseChars(u"abc");
   EXPECT_EQ(font.SubsetFontData(), font.FullFontData());

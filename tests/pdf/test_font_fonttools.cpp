@@ -8,8 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "PdfTestUtil.h"
 #include "RunCommand.h"
 #include "gtPDFFont.h"
+
+using pdf_test::TestFont;
 
 namespace fs = std::filesystem;
 using test_run::RunCommand;
@@ -62,16 +65,8 @@ class PdfFontFontTools : public ::testing::Test {
   fs::path dir_;
 };
 
-TFont Font(const std::string& name, TFontCharset charset) {
-  TFont f;
-  f.Name = name;
-  f.SetSize(10);
-  f.Charset = charset;
-  return f;
-}
-
 TEST_F(PdfFontFontTools, LiberationMonoSubset) {
-  TgtPDFFont font(Font("Courier New", ANSI_CHARSET), true, true, 1);
+  TgtPDFFont font(TestFont("Courier New", 10, {}, ANSI_CHARSET), true, true, 1);
   font.UseChars(u"Hello, World");
   const std::string subset = font.SubsetFontData();
   ASSERT_LT(subset.size(), font.FullFontData().size());
@@ -87,7 +82,7 @@ TEST_F(PdfFontFontTools, LiberationMonoSubset) {
 }
 
 TEST_F(PdfFontFontTools, DejaVuSansGreekSubset) {
-  TgtPDFFont font(Font("Tahoma", GREEK_CHARSET), true, true, 1);
+  TgtPDFFont font(TestFont("Tahoma", 10, {}, GREEK_CHARSET), true, true, 1);
   font.GlyphCodes(u"\u03A9\u03B3\u03B1\u03B2 x");
   const std::string subset = font.SubsetFontData();
   ASSERT_LT(subset.size(), font.FullFontData().size());

@@ -6,10 +6,10 @@
 #include <locale>
 #include <string>
 
+#include "PdfTestUtil.h"
 #include "gtFilters.h"
-#include "test_structure_util.h"
 
-using namespace structure_test;
+using namespace pdf_test;
 
 namespace {
 
@@ -64,7 +64,7 @@ std::string ExpectedOneEmptyPage() {
   obj(2, "2 0 obj\r\n<<\r\n/Type/Pages/Count 1/Kids [6 0 R]\r\n>>\r\nendobj\r\n");
   obj(5, "5 0 obj\r\n<<\r\n/ProcSet 4 0 R\r\n>>\r\nendobj\r\n");
   obj(4, "4 0 obj\r\n[/PDF /Text /ImageC]\r\nendobj\r\n");
-  const std::string date = AsciiHex(kFixedDate);
+  const std::string date = AsciiHex(kFixedPDFDate);
   obj(3, "3 0 obj\r\n<<\r\n/CreationDate <" + date + ">/ModDate <" + date + ">/Producer <" +
              Utf16Hex("Brackwell Pagewright V2.11") + ">\r\n>>\r\nendobj\r\n");
   const std::size_t xref = f.size();
@@ -280,8 +280,7 @@ TEST(PdfStructure, SecondPageOnly) {
   e.Compression.Enabled = false;
   e.PagesToRender = "2";
   std::ostringstream out;
-  e.Preferences.OutputToUserStream = true;
-  e.UserStream = &out;
+  WriteIntoMemory(e, out);
   e.BeginDoc();
   e.NewPage();
   e.EndDoc();
@@ -316,8 +315,7 @@ TEST(PdfStructure, OutlineTree) {
   TgtPDFEngine e;
   Prepare(e);
   std::ostringstream out;
-  e.Preferences.OutputToUserStream = true;
-  e.UserStream = &out;
+  WriteIntoMemory(e, out);
   e.BeginDoc();
   e.NewPage();
   ASSERT_EQ(e.AddTOCEntry(u"A", -1, 1, 96), 0);

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "Bitmap.h"
+#include "PdfTestUtil.h"
 #include "RunCommand.h"
-#include "test_structure_util.h"
 
-using namespace structure_test;
+using namespace pdf_test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,7 +38,7 @@ class PdfStructureQpdf : public ::testing::Test {
   }
   // Writes a document of `pages` pages with the engine as configured; returns the file's path.
   std::string Write(TgtPDFEngine& e, int pages, const std::string& name) {
-    structure_test::Prepare(e);
+    Prepare(e);
     e.SetFileName((dir_ / name).string());
     e.BeginDoc();
     for (int p = 2; p <= pages; ++p) e.NewPage();

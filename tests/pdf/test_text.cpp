@@ -5,10 +5,10 @@
 #include <functional>
 #include <regex>
 
+#include "PdfTestUtil.h"
 #include "gtPDFFont.h"
-#include "test_structure_util.h"
 
-using namespace structure_test;
+using namespace pdf_test;
 
 namespace {
 
@@ -26,12 +26,8 @@ class ProbeEngine : public TgtPDFEngine {
 };
 
 TFont CourierNew(int points, TFontStyles style = {}) {
-  TFont f;
-  f.Name = "Courier New";
-  f.Charset = ANSI_CHARSET;
-  f.SetSize(points);
+  TFont f = TestFont("Courier New", points, style, ANSI_CHARSET);
   f.Color = clBlack;
-  f.Style = style;
   return f;
 }
 
@@ -46,8 +42,7 @@ Drawn Draw(ProbeEngine& e,
   Prepare(e);
   e.Compression.Enabled = false;
   std::ostringstream out;
-  e.Preferences.OutputToUserStream = true;
-  e.UserStream = &out;
+  WriteIntoMemory(e, out);
   e.Font = CourierNew(10);
   e.Brush.Style = TBrushStyle::bsClear;
   e.BeginDoc();
@@ -257,16 +252,9 @@ TEST(PdfText, RichTextKeepsItsPointSizeAndNeedsNoAdjustments) {
   // A 10-point line laid out by the rich-text control: the page shows it in 10 points, and the
   // font's own advances are the layout's, so the TJ array holds one run.
   TgtPDFEngine e;
-  Prepare(e);
   e.Compression.Enabled = false;
-  std::ostringstream out;
-  e.Preferences.OutputToUserStream = true;
-  e.UserStream = &out;
-  std::istringstream rtf("{\\rtf1{\\fonttbl{\\f0 Courier New;}}\\f0\\fs20 int x = 1;\\par}");
-  e.BeginDoc();
-  e.RenderRichTextStream(rtf, 0, 25, 25, 750, 800, -1, clWhite);
-  e.EndDoc();
-  const std::string f = out.str();
+  const std::string f =
+      RtfToPdf(e, "{\\rtf1{\\fonttbl{\\f0 Courier New;}}\\f0\\fs20 int x = 1;\\par}");
   EXPECT_NE(f.find("/F0 10.0000 Tf\r\n 0.0000 Tc 0 Tw\r\n"), std::string::npos) << f;
   EXPECT_NE(f.find("Td\r\n[(int x = 1;)0.0000 ]TJ "), std::string::npos) << f;
 }

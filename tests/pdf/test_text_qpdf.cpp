@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
+#include "PdfTestUtil.h"
 #include "RunCommand.h"
-#include "test_structure_util.h"
 
-using namespace structure_test;
+using namespace pdf_test;
 using test_run::RunCommand;
 namespace fs = std::filesystem;
 
