@@ -342,7 +342,7 @@ class TestPageSetupDialogs : public QObject {
     for (const auto& file : std::filesystem::directory_iterator(app.Path("")))
       QVERIFY2(!file.path().filename().string().starts_with("Cancelled"), file.path().c_str());
     const auto& engine = *w->Engines.at(entry.Name);
-    QCOMPARE(engine.Status(), 3);
+    QCOMPARE(engine.Status(), esCancelled);
     QVERIFY(!engine.DocumentOpen());
   }
 };

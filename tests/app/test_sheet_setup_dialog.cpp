@@ -214,7 +214,7 @@ class TestSheetSetupDialog : public QObject {
         ConvertWithSetupDialog(app, "ConvertToExcel", "Cancelled.xls", ChangeEveryControl, false);
     QVERIFY(app.Dialogs.Messages.empty());
     QVERIFY(!app.Exists("Cancelled.xls"));
-    QCOMPARE(w->Engines.at("xls")->Status(), 3);
+    QCOMPARE(w->Engines.at("xls")->Status(), esCancelled);
     QVERIFY(!w->Engines.at("xls")->DocumentOpen());
   }
 };
