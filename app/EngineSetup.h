@@ -1,6 +1,7 @@
-// The setup dialog an engine shows when a document begins: the PDF dialog for PDF engines, the
-// plain-sheet dialog for other page-layout engines, the document dialog for the rest. The main
-// window registers ShowEngineSetupDialog as the engines' dialog provider.
+// The setup dialog an engine shows when a document begins: the format's own dialog (PDF, SVG,
+// BMP, JPEG, PNG, Excel), the spreadsheet or plain-sheet dialog for other engines of those
+// families, the document dialog for the rest. The main window registers ShowEngineSetupDialog as
+// the engines' dialog provider.
 #pragma once
 
 class QWidget;

@@ -148,7 +148,9 @@ void TgtDocumentDlg::BuildContent() {
   for (QCheckBox* box : {renderText_, renderShape_, renderImage_}) itemsLayout->addWidget(box);
   page->addWidget(items);
 
-  auto* imageForm = new QFormLayout;
+  imageSettings_ = new QWidget;
+  auto* imageForm = new QFormLayout(imageSettings_);
+  imageForm->setContentsMargins(0, 0, 0, 0);
   outputImageFormat_ = new QComboBox;
   using enum TgtOutputImageFormat;
   AddEnumItems(outputImageFormat_, {std::pair{"BMP", ifBMP},
@@ -159,25 +161,18 @@ void TgtDocumentDlg::BuildContent() {
                                     {"CCITT 3", ifCCITT3},
                                     {"CCITT 4", ifCCITT4}});
   jpegQuality_ = new QLineEdit;
-  imagePixelFormat_ = new QComboBox;
-  AddEnumItems(imagePixelFormat_, {std::pair{"1 bit", pf1bit},
-                                   {"4 bit", pf4bit},
-                                   {"8 bit", pf8bit},
-                                   {"15 bit", pf15bit},
-                                   {"16 bit", pf16bit},
-                                   {"24 bit", pf24bit},
-                                   {"32 bit", pf32bit}});
+  imagePixelFormat_ = NewPixelFormatList();
   sourceDPI_ = new QSpinBox;
   sourceDPI_->setRange(1, 9600);
   imageForm->addRow(QStringLiteral("Output Image Format:"), outputImageFormat_);
   imageForm->addRow(QStringLiteral("JPEG Quality:"), jpegQuality_);
   imageForm->addRow(QStringLiteral("Image Pixel Format:"), imagePixelFormat_);
   imageForm->addRow(QStringLiteral("Source DPI:"), sourceDPI_);
-  page->addLayout(imageForm);
+  page->addWidget(imageSettings_);
   connect(outputImageFormat_, &QComboBox::currentIndexChanged, this, [this] { UpdateEnabling(); });
 
-  auto* info = new QGroupBox(QStringLiteral("Document Information"));
-  auto* infoForm = new QFormLayout(info);
+  docInfo_ = new QGroupBox(QStringLiteral("Document Information"));
+  auto* infoForm = new QFormLayout(docInfo_);
   author_ = new QLineEdit;
   creator_ = new QLineEdit;
   keywords_ = new QLineEdit;
@@ -188,7 +183,7 @@ void TgtDocumentDlg::BuildContent() {
   infoForm->addRow(QStringLiteral("Keywords:"), keywords_);
   infoForm->addRow(QStringLiteral("Subject:"), subject_);
   infoForm->addRow(QStringLiteral("Title:"), title_);
-  page->addWidget(info);
+  page->addWidget(docInfo_);
   page->addStretch(1);
 }
 
@@ -236,7 +231,9 @@ void TgtDocumentDlg::BuildBackground() {
                               {"Bottom Left", dtBottomLeft},
                               {"Bottom Center", dtBottomCenter},
                               {"Bottom Right", dtBottomRight}});
-  displayForm->addRow(QStringLiteral("Background Display Type:"), displayType_);
+  displayTypeLabel_ = new QLabel(QStringLiteral("Background Display Type:"));
+  displayTypeLabel_->setBuddy(displayType_);
+  displayForm->addRow(displayTypeLabel_, displayType_);
   page->addLayout(displayForm);
   page->addStretch(1);
 }

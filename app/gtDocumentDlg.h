@@ -70,6 +70,14 @@ class TgtDocumentDlg : public QDialog {
   TAppDialogs& Dialogs() const { return dialogs_; }
   void ShowError(const QString& text) const;
 
+  // Controls a format dialog narrows down or turns off for what its engine cannot do.
+  QComboBox* OutputImageFormatList() const { return outputImageFormat_; }
+  QCheckBox* RenderImageBox() const { return renderImage_; }
+  QWidget* ImageSettingsGroup() const { return imageSettings_; }
+  QGroupBox* DocumentInformationGroup() const { return docInfo_; }
+  QLabel* DisplayTypeLabel() const { return displayTypeLabel_; }
+  QComboBox* DisplayTypeList() const { return displayType_; }
+
  private:
   void BuildPreferences();
   void BuildContent();
@@ -92,6 +100,7 @@ class TgtDocumentDlg : public QDialog {
   QCheckBox* renderText_;
   QCheckBox* renderShape_;
   QCheckBox* renderImage_;
+  QWidget* imageSettings_;
   QComboBox* outputImageFormat_;
   QLineEdit* jpegQuality_;
   QComboBox* imagePixelFormat_;
@@ -99,11 +108,13 @@ class TgtDocumentDlg : public QDialog {
   QLineEdit* author_;
   QLineEdit* creator_;
   QLineEdit* keywords_;
+  QGroupBox* docInfo_;
   QLineEdit* subject_;
   QLineEdit* title_;
 
   QPushButton* backgroundColorButton_;
   QLabel* preview_;
+  QLabel* displayTypeLabel_;
   QComboBox* displayType_;
   TColor backgroundColor_ = clWhite;
   std::shared_ptr<const TBitmap> backgroundImage_;

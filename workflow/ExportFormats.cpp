@@ -16,6 +16,7 @@
 #include "gtPDFEng.h"
 #include "gtPNGEng.h"
 #include "gtSVGEng.h"
+#include "gtXLSEng.h"
 
 namespace {
 
@@ -97,6 +98,16 @@ constexpr TExportFormat kFormats[] = {
      .Exporter = std::nullopt,
      .CreateEngine = &Create<TgtSVGEngine>,
      .Cli = &kSvgCliHook},
+    {.Name = "xls",
+     .DefaultExportFormat = 9,
+     .BatchCode = 9,
+     .Command = "ConvertToExcel",
+     .Extension = ".xls",
+     .Description = "Excel Documents",
+     .Patterns = "*.xls",
+     .Exporter = std::nullopt,
+     .CreateEngine = &Create<TgtExcelEngine>,
+     .Cli = nullptr},
 };
 
 template <class Match>

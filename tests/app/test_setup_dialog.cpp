@@ -12,6 +12,7 @@
 #include "AppFixture.h"
 #include "Bitmap.h"
 #include "DCMemoEdit.h"
+#include "DialogControls.h"
 #include "EngineSetup.h"
 #include "TestClasses.h"
 #include "gtPDFEng.h"
@@ -20,34 +21,6 @@
 
 namespace {
 using enum TgtUserPermissionsType;
-
-// A check box, radio button or push button by its caption.
-template <typename T>
-T* Button(QWidget* root, const QString& caption) {
-  for (T* b : root->findChildren<T*>())
-    if (b->text() == caption) return b;
-  return nullptr;
-}
-
-// The control a caption label names.
-template <typename T>
-T* Field(QWidget* root, const QString& caption) {
-  for (QLabel* label : root->findChildren<QLabel*>())
-    if (label->text() == caption) return qobject_cast<T*>(label->buddy());
-  return nullptr;
-}
-
-bool HasGroup(QWidget* root, const QString& title) {
-  for (QGroupBox* g : root->findChildren<QGroupBox*>())
-    if (g->title() == title) return true;
-  return false;
-}
-
-void Choose(QComboBox* box, const QString& caption) {
-  const int index = box->findText(caption);
-  QVERIFY2(index >= 0, qPrintable(caption));
-  box->setCurrentIndex(index);
-}
 
 // An engine with a value other than the default in every field the PDF dialog edits.
 void SetEverything(TgtPDFEngine& e) {
