@@ -239,6 +239,9 @@ bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
     }
     const auto made = ExportSource(format, parser, source, chosen, engine.get(), pageOptions);
     written.insert(written.end(), made.begin(), made.end());
+    if (engine && !made.empty())
+      if (const std::string note = ExportLossNote(*engine); !note.empty())
+        ReportError("warning: " + source + ": " + note);
     return true;
   } catch (const std::exception& e) {
     ReportError(e.what());

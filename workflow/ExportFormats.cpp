@@ -11,7 +11,9 @@
 #include "RasterCliOptions.h"
 #include "SvgCliOptions.h"
 #include "TextUtils.h"
+#include "XlsCliOptions.h"
 #include "gtBMPEng.h"
+#include "gtCstSpdEng.h"
 #include "gtJPEGEng.h"
 #include "gtPDFEng.h"
 #include "gtPNGEng.h"
@@ -107,7 +109,7 @@ constexpr TExportFormat kFormats[] = {
      .Patterns = "*.xls",
      .Exporter = std::nullopt,
      .CreateEngine = &Create<TgtExcelEngine>,
-     .Cli = nullptr},
+     .Cli = &kXlsCliHook},
 };
 
 template <class Match>
@@ -177,4 +179,12 @@ std::vector<std::string> ExportSource(const TExportFormat& format, TSyntaxParser
   }
   if (!engine) InternalError(std::string(format.Name) + " needs its engine");
   return ExportSourceToEngine(parser, source, *engine, fileName, options);
+}
+
+std::string ExportLossNote(const TgtCustomDocumentEngine& engine) {
+  const auto* sheet = dynamic_cast<const TgtCustomSpreadSheetEngine*>(&engine);
+  if (!sheet || sheet->ReplacedCharacters() == 0) return {};
+  const long long n = sheet->ReplacedCharacters();
+  return std::to_string(n) + (n == 1 ? " character" : " characters") +
+         " outside Windows-1252 written as \"?\"";
 }

@@ -105,3 +105,8 @@ std::vector<std::string> ExportSource(const TExportFormat& format, TSyntaxParser
                                       const std::string& source, const std::string& fileName,
                                       TgtCustomDocumentEngine* engine,
                                       const TDocumentExportOptions& options);
+
+// What a finished document could not hold, as one line for the user ("3 characters outside
+// Windows-1252 written as "?""); empty when nothing was lost. The 8-bit spreadsheet formats
+// replace the characters they cannot store.
+std::string ExportLossNote(const TgtCustomDocumentEngine& engine);
