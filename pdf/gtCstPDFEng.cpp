@@ -83,8 +83,9 @@ TgtPDFClockReading SystemPDFClock() {
   t.Hour = local.tm_hour;
   t.Minute = local.tm_min;
   t.Second = local.tm_sec;
-  // `timezone` is the standard offset in seconds west of UTC: the daylight shift is not applied.
-  t.BiasMinutes = static_cast<int>(timezone / 60);
+  // The offset in force at this moment, daylight saving included (`timezone` would give only the
+  // standard offset). tm_gmtoff is seconds east of UTC; the bias is minutes west.
+  t.BiasMinutes = static_cast<int>(-local.tm_gmtoff / 60);
   return t;
 }
 
@@ -101,15 +102,10 @@ std::string PadInt(long value, int digits) {
 }  // namespace
 
 std::string TimeZoneSuffix(int biasMinutes) {
-  int bias = biasMinutes;
-  std::string hours = PadInt(bias / -60, 2);
-  if (hours[0] != '-') {
-    hours.insert(0, "+");
-    bias = -bias;
-  }
-  // Hours and minutes are worked out apart, and % truncates toward zero: a bias of less than an
-  // hour west of UTC, such as 30, gives "+00'-30'".
-  return hours + "'" + PadInt(bias % 60, 2) + "'";
+  // The sign belongs to the whole offset: half an hour west of UTC is "-00'30'".
+  const int east = -biasMinutes;
+  const int magnitude = east < 0 ? -east : east;
+  return (east < 0 ? "-" : "+") + PadInt(magnitude / 60, 2) + "'" + PadInt(magnitude % 60, 2) + "'";
 }
 
 std::string FormatDocumentDate(const TgtPDFClockReading& t) {

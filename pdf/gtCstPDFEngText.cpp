@@ -245,11 +245,13 @@ void TgtCustomPDFEngine::WriteSimpleText(TTextRun& run, const TTextGeometry& g, 
     // Each character at the item's advance: a TJ adjustment wherever the font's differs.
     AppendPoint(ops, g.Origin.X, g.Origin.Y);
     ops += " Td\r\n[(";
+    // A TJ number is in thousandths of the font size (the Tf operand, the run's size here):
+    // a shift of d points is -1000 d / size.
+    const double perPoint = run.Size > 0 ? -1000.0 / run.Size : 0.0;
     std::size_t column = 0;
     for (std::size_t j = 0; j < narrow.size(); ++j) {
       AppendEscapedPDFChar(ops, narrow[j], column);
-      const double adjustment =
-          (item.CharAdvances[j] * pointsPerPixel - pointsPerPixel * ownAdvances[j]) * -100.0;
+      const double adjustment = (item.CharAdvances[j] - ownAdvances[j]) * pointsPerPixel * perPoint;
       if (adjustment != 0 || j + 1 == narrow.size()) {
         ops += ')';
         AppendPDFNumber(ops, adjustment);

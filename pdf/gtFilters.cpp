@@ -4,9 +4,9 @@
 
 int ZlibLevel(TgtCompressionLevel level) {
   switch (level) {
-    case TgtCompressionLevel::clFastest: return kZlibStore;
-    case TgtCompressionLevel::clNormal: return kZlibFastest;
-    case TgtCompressionLevel::clMaxCompress: return kZlibDefault;
+    case TgtCompressionLevel::clFastest: return kZlibFastest;
+    case TgtCompressionLevel::clNormal: return kZlibNormal;
+    case TgtCompressionLevel::clMaxCompress: return kZlibBest;
   }
   InternalError("ZlibLevel: unknown compression level");
 }

@@ -16,8 +16,8 @@ struct TgtCompression {
   TgtCompressionLevel Level = TgtCompressionLevel::clMaxCompress;
 };
 
-// The zlib level for a compression level: clFastest stores (0), clNormal is 1, clMaxCompress is
-// zlib's default (-1, which zlib treats as 6).
+// The zlib level for a compression level: clFastest is 1, clNormal 6 and clMaxCompress 9, so
+// each name means what it says (no compression at all is Enabled = false).
 int ZlibLevel(TgtCompressionLevel level);
 
 // Appends source to destination: deflated in the zlib format at the level's zlib level when

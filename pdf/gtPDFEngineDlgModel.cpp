@@ -18,7 +18,9 @@ TgtPDFEngineDlgModel TgtPDFEngineDlgModel::Load(const TgtCustomPDFEngine& engine
 bool TgtPDFEngineDlgModel::PermissionAvailable(TgtEncryptionLevel level, TgtUserPermissionsType p) {
   using enum TgtUserPermissionsType;
   if (level == TgtEncryptionLevel::el128bit) return true;
-  return p == AllowCopy || p == AllowModify || p == AllowPrint || p == AllowFormFill;
+  // Revision 2 (40 bits) has bits for printing, modifying, copying and annotations; form filling
+  // and the rest exist only from revision 3.
+  return p == AllowCopy || p == AllowModify || p == AllowPrint || p == AllowAnnotation;
 }
 
 void TgtPDFEngineDlgModel::Store(TgtCustomPDFEngine& engine) const {

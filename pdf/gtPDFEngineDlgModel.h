@@ -22,7 +22,7 @@ struct TgtPDFEngineDlgModel {
 
   // The controls as they are shown: both boxes of a password hold the stored password.
   static TgtPDFEngineDlgModel Load(const TgtCustomPDFEngine& engine);
-  // OK: every value back into the engine. Copy, Modify, Print and Form Fill always take the
+  // OK: every value back into the engine. Copy, Modify, Print and Annotation always take the
   // boxes' state; the other four only at 128 bits (their boxes are disabled at 40 bits).
   void Store(TgtCustomPDFEngine& engine) const;
 

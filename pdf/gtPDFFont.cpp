@@ -302,11 +302,34 @@ bool BuildGlyfAndLoca(std::string_view srcGlyf, std::string_view srcLoca, bool l
 
 // ---- free functions ----------------------------------------------------------------------------
 
+namespace {
+
+// A face name as a PDF name token: blanks dropped (as readers expect of TrueType names), other
+// bytes outside '!'..'~', the delimiters and '#' written as #XX, so no face name can end the
+// token early or break the dictionary it stands in.
+std::string PdfNameToken(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == ' ') continue;
+    if (c < 0x21 || c > 0x7E ||
+        std::string_view("()<>[]{}/%#").find(ch) != std::string_view::npos) {
+      out += '#';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string PDFBaseFontName(const TFont& font, const TgtPDFFontNaming& naming) {
   if (naming.Kind != TgtPDFFontKind::fkStandardType1) {
-    std::string name;
-    for (char c : font.Name)
-      if (c != ' ') name.push_back(c);
+    std::string name = PdfNameToken(font.Name);
     if (font.Name != "Symbol") {
       const bool bold = font.Style.Contains(TFontStyle::fsBold);
       const bool italic = font.Style.Contains(TFontStyle::fsItalic);
@@ -325,16 +348,19 @@ std::string PDFBaseFontName(const TFont& font, const TgtPDFFontNaming& naming) {
   // Other character sets would map to "Symbol" only under a code page other than 1252.
   const std::uint8_t pf = naming.PitchAndFamily;
   const bool fixedPitch = (pf & TMPF_FIXED_PITCH) == 0;
+  // The family is the high nibble: testing its bits one by one took the modern family (0x30,
+  // monospaced faces) for the Swiss one (0x20) and named it Helvetica.
+  const std::uint8_t family = pf & 0xF0;
   int index = -1;  // a variable-pitch font of no known family
-  if (pf & 0x20)
-    index = 7;  // Helvetica-BoldOblique
-  else if (pf & 0x10)
-    index = 3;  // Times-BoldItalic
-  else if (fixedPitch)
+  if (fixedPitch || family == FF_MODERN)
     index = 11;  // Courier-BoldOblique
+  else if (family == FF_SWISS)
+    index = 7;  // Helvetica-BoldOblique
+  else if (family == FF_ROMAN)
+    index = 3;  // Times-BoldItalic
   if (!naming.Italic) index -= 2;
   if (naming.Weight < 700) index -= 1;
-  if (index < 0) return font.Name;
+  if (index < 0) return PdfNameToken(font.Name);
   return kPDFStandardFontNames[index];
 }
 

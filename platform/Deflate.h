@@ -19,6 +19,7 @@ class EZlibError : public std::runtime_error {
 // zlib's compression levels: 0 stores, 1..9 trade speed for size, -1 is zlib's default (6).
 inline constexpr int kZlibStore = 0;
 inline constexpr int kZlibFastest = 1;
+inline constexpr int kZlibNormal = 6;
 inline constexpr int kZlibBest = 9;
 inline constexpr int kZlibDefault = -1;
 

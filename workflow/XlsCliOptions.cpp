@@ -29,8 +29,8 @@ class TXlsCliOptions : public TFormatCliOptions {
       const char* end = value.data() + value.size();
       const auto [ptr, ec] = std::from_chars(value.data(), end, n);
       if (ec != std::errc() || ptr != end || n < 0)
-        throw std::invalid_argument("--pages-per-sheet takes a whole number from 0, not '" +
-                                    value + "'");
+        throw std::invalid_argument("--pages-per-sheet takes a whole number from 0, not '" + value +
+                                    "'");
       pagesPerSheet_ = n;
     } else if (name == "--grid-lines") {
       gridLines_ = true;

@@ -167,14 +167,15 @@ class TestSetupDialog : public QObject {
     QCOMPARE(duration->text(), QString("3"));
     QVERIFY(duration->isEnabled());
 
-    // At 40 bits the four 128-bit permissions are disabled and keep their stored bits.
+    // At 40 bits the four 128-bit permissions are disabled and keep their stored bits;
+    // Annotation is one of revision 2's and stays editable.
     Choose(Field<QComboBox>(&dialog, "Level:"), "40 Bit");
     for (const char* caption :
-         {"Annotation", "Accessibility", "Document Assembly", "High Resolution Print"})
+         {"Form Fill", "Accessibility", "Document Assembly", "High Resolution Print"})
       QVERIFY2(!Button<QCheckBox>(&dialog, caption)->isEnabled(), caption);
-    for (const char* caption : {"Copy", "Modify", "Print", "Form Fill"})
+    for (const char* caption : {"Copy", "Modify", "Print", "Annotation"})
       QVERIFY2(Button<QCheckBox>(&dialog, caption)->isEnabled(), caption);
-    Button<QCheckBox>(&dialog, "Annotation")->setChecked(false);
+    Button<QCheckBox>(&dialog, "Form Fill")->setChecked(true);
     Button<QCheckBox>(&dialog, "High Resolution Print")->setChecked(true);
     Button<QCheckBox>(&dialog, "Copy")->setChecked(true);
     Button<QRadioButton>(&dialog, "Subset")->setChecked(true);
@@ -197,6 +198,7 @@ class TestSetupDialog : public QObject {
     QCOMPARE(engine.Encryption.Level, TgtEncryptionLevel::el40bit);
     QVERIFY(engine.Encryption.UserPermissions ==
             TgtUserPermissions::None().Include(AllowCopy).Include(AllowAnnotation));
+    // (Annotation was checked and stays so; Form Fill, disabled, keeps its stored "off".)
     QCOMPARE(engine.PDFPreferences.EmbedTrueTypeFonts, TgtTTFontEmbedding::etfSubset);
     QVERIFY(engine.Preferences.ActiveHyperLinks);
     QVERIFY(engine.PagesToRender.empty());

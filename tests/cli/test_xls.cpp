@@ -67,10 +67,9 @@ TEST(CliXls, OptionsReachTheEngine) {
 TEST(CliXls, BadValuesAreRefusedBeforeAnythingIsWritten) {
   TScratchFolder dir;
   WriteFileBytes(dir.File("A.java"), "class A {}\n");
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"--pages-per-sheet", "-1"},
-        {"--pages-per-sheet", "two"},
-        {"--auto-format", "--no-auto-format"}}) {
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--pages-per-sheet", "-1"},
+                                              {"--pages-per-sheet", "two"},
+                                              {"--auto-format", "--no-auto-format"}}) {
     std::vector<std::string> args = {"convert", "--to", "xls"};
     args.insert(args.end(), bad.begin(), bad.end());
     args.push_back(dir.File("A.java"));

@@ -18,9 +18,9 @@ std::string PageContent() {
 }  // namespace
 
 TEST(Compression, LevelMapping) {
-  EXPECT_EQ(ZlibLevel(TgtCompressionLevel::clFastest), 0);
-  EXPECT_EQ(ZlibLevel(TgtCompressionLevel::clNormal), 1);
-  EXPECT_EQ(ZlibLevel(TgtCompressionLevel::clMaxCompress), -1);
+  EXPECT_EQ(ZlibLevel(TgtCompressionLevel::clFastest), 1);
+  EXPECT_EQ(ZlibLevel(TgtCompressionLevel::clNormal), 6);
+  EXPECT_EQ(ZlibLevel(TgtCompressionLevel::clMaxCompress), 9);
   TgtCompression c;
   EXPECT_TRUE(c.Enabled);
   EXPECT_EQ(c.Level, TgtCompressionLevel::clMaxCompress);
@@ -35,32 +35,29 @@ TEST(Compression, DisabledCopiesAndAppends) {
   EXPECT_EQ(dest, std::string("headabcx\0y", 10));
 }
 
-TEST(Compression, FastestWritesStoredBlocks) {
-  std::string src = "BT /F0 12 Tf (Hello) Tj ET";
-  std::string dest = "stream\r\n";
-  std::size_t added = CompressStream(src, dest, TgtCompressionLevel::clFastest, true);
-  // zlib header (2), one final stored block header (1 + 4), the data, Adler-32 (4).
-  ASSERT_EQ(added, src.size() + 11);
-  std::string z = dest.substr(8);
-  EXPECT_EQ(static_cast<unsigned char>(z[0]), 0x78);
-  EXPECT_EQ(static_cast<unsigned char>(z[1]), 0x01);
-  EXPECT_EQ(static_cast<unsigned char>(z[2]), 0x01);  // BFINAL set, BTYPE 00 (stored)
-  EXPECT_EQ(z.substr(7, src.size()), src);
-  EXPECT_EQ(InflateBytes(z), src);
-}
-
-TEST(Compression, HeadersShowTheLevel) {
+// Every level compresses (none stores), and the zlib header's FLEVEL shows which one was used:
+// 0 for level 1 (0x01), 2 for level 6 (0x9C), 3 for level 9 (0xDA).
+TEST(Compression, EveryLevelCompressesAndTheHeaderShowsIt) {
   const std::string src = PageContent();
-  std::string normal, max;
-  CompressStream(src, normal, TgtCompressionLevel::clNormal, true);
-  CompressStream(src, max, TgtCompressionLevel::clMaxCompress, true);
-  // FLEVEL in the second header byte: 0 for level 1 (0x01), 2 for the default level (0x9C).
-  EXPECT_EQ(static_cast<unsigned char>(normal[1]), 0x01);
-  EXPECT_EQ(static_cast<unsigned char>(max[1]), 0x9C);
-  EXPECT_LT(max.size(), src.size());
-  EXPECT_LE(max.size(), normal.size());
-  EXPECT_EQ(InflateBytes(normal), src);
-  EXPECT_EQ(InflateBytes(max), src);
+  const struct {
+    TgtCompressionLevel level;
+    unsigned char flags;
+  } cases[] = {{TgtCompressionLevel::clFastest, 0x01},
+               {TgtCompressionLevel::clNormal, 0x9C},
+               {TgtCompressionLevel::clMaxCompress, 0xDA}};
+  std::size_t previous = src.size();
+  for (const auto& c : cases) {
+    std::string dest = "stream\r\n";
+    const std::size_t added = CompressStream(src, dest, c.level, true);
+    const std::string z = dest.substr(8);
+    EXPECT_EQ(added, z.size());
+    EXPECT_EQ(static_cast<unsigned char>(z[0]), 0x78);
+    EXPECT_EQ(static_cast<unsigned char>(z[1]), c.flags);
+    EXPECT_NE(static_cast<unsigned char>(z[2]) & 0x06, 0);  // not a stored block
+    EXPECT_LE(z.size(), previous);
+    previous = z.size();
+    EXPECT_EQ(InflateBytes(z), src);
+  }
 }
 
 TEST(Flate, FilterRoundTrips) {

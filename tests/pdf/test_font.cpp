@@ -73,6 +73,7 @@ TEST(PDFFontNames, TrueTypeNamesLoseTheirSpacesAndGainTheirStyle) {
             "CourierNew,BoldItalic");
   // Underline and strike-out are drawn, not named.
   EXPECT_EQ(PDFBaseFontName(TestFont("A B  C", 10, {TFontStyle::fsUnderline}), trueType), "ABC");
+  EXPECT_EQ(PDFBaseFontName(TestFont("A[B]", 10, {TFontStyle::fsBold}), trueType), "A#5BB#5D,Bold");
   EXPECT_EQ(PDFBaseFontName(TestFont("Symbol", 10, {TFontStyle::fsBold}), trueType), "Symbol");
   const TgtPDFFontNaming device{TgtPDFFontKind::fkDeviceType1, 0x0B, false, 400, ANSI_CHARSET};
   EXPECT_EQ(PDFBaseFontName(TestFont("My Font", 10, {TFontStyle::fsItalic}), device),
@@ -107,8 +108,18 @@ TEST(PDFFontNames, OtherFontsStandForAStandardType1Font) {
       // A variable-pitch font of no family only maps when bold and italic (-1 + 0 + 0 < 0 ...).
       {"Plain", {kStandard, kVariable, true, 700, ANSI_CHARSET}, "Plain"},
       {"Plain", {kStandard, kVariable, false, 400, ANSI_CHARSET}, "Plain"},
-      // The script family (0x40) is neither 0x10 nor 0x20.
+      // The modern family (0x30) is monospaced: Courier, not Helvetica.
+      {"Mono", {kStandard, kFixed | FF_MODERN, false, 400, ANSI_CHARSET}, "Courier"},
+      {"Mono", {kStandard, kVariable | FF_MODERN, true, 700, ANSI_CHARSET}, "Courier-BoldOblique"},
+      // The script (0x40) and decorative (0x50) families have no standard font: the face's own
+      // name, as a valid PDF name.
       {"Hand", {kStandard, kVariable | FF_SCRIPT, false, 400, ANSI_CHARSET}, "Hand"},
+      {"Deco Face", {kStandard, kVariable | FF_DECORATIVE, false, 400, ANSI_CHARSET}, "DecoFace"},
+      {"Nimbus Roman", {kStandard, kVariable, false, 400, ANSI_CHARSET}, "NimbusRoman"},
+      {"Odd(1)/<2>#%",
+       {kStandard, kVariable, false, 400, ANSI_CHARSET},
+       "Odd#281#29#2F#3C2#3E#23#25"},
+      {"Caf\xC3\xA9", {kStandard, kVariable, false, 400, ANSI_CHARSET}, "Caf#C3#A9"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(PDFBaseFontName(TestFont(c.name), c.naming), c.expected) << c.name;
@@ -286,7 +297,8 @@ TEST(PDFFont, TimesBoldThatIsNotTrueTypeKeepsItsName) {
 
 // Nimbus Roman (fonts-urw-base35, which ghostscript brings) is a CFF font: not TrueType at all.
 // Its PANOSE and family class are empty, so it is a variable-pitch font of no family: -1, and
-// bold and italic take nothing off; a negative index keeps the font's own name.
+// bold and italic take nothing off; a negative index keeps the font's own name, blanks dropped
+// so that it is one PDF name.
 TEST(PDFFont, CffFaceOfNoFamilyKeepsItsName) {
   const TFont f = TestFont("Nimbus Roman", 10, {TFontStyle::fsBold, TFontStyle::fsItalic});
   std::shared_ptr<const TFontFace> face;
@@ -299,7 +311,7 @@ TEST(PDFFont, CffFaceOfNoFamilyKeepsItsName) {
     GTEST_SKIP() << "Nimbus Roman is not installed as expected";
   const TgtPDFFont font(f, true, false, 3);
   EXPECT_EQ(font.Info.Kind, TgtPDFFontKind::fkStandardType1);
-  EXPECT_EQ(font.BaseFontName, "Nimbus Roman");
+  EXPECT_EQ(font.BaseFontName, "NimbusRoman");
   EXPECT_EQ(font.Info.StemV, 0);
   EXPECT_EQ(font.Info.Flags, 32 + 64);  // variable pitch, italic
   EXPECT_TRUE(font.IsSimple());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <locale>
 #include <string>
 
@@ -127,13 +128,34 @@ TEST(PdfPrimitives, TimeZoneSuffixes) {
     const char* suffix;
   };
   const Row rows[] = {
-      {-60, "+01'00'"}, {300, "-05'00'"},  {-330, "+05'30'"}, {0, "+00'00'"},
-      {210, "-03'30'"}, {-765, "+12'45'"}, {600, "-10'00'"},
+      {-60, "+01'00'"},  {300, "-05'00'"}, {-330, "+05'30'"}, {0, "+00'00'"},   {210, "-03'30'"},
+      {-765, "+12'45'"}, {600, "-10'00'"}, {30, "-00'30'"},   {-45, "+00'45'"},
   };
   for (const auto& r : rows) EXPECT_EQ(TimeZoneSuffix(r.bias), r.suffix) << r.bias;
   EXPECT_EQ(FormatDocumentDate({2024, 1, 31, 15, 45, 12, -60}), "D:20240131154512+01'00'");
   EXPECT_EQ(FormatDocumentDate({2024, 1, 31, 15, 45, 12, 300}), "D:20240131154512-05'00'");
   EXPECT_EQ(FormatDocumentDate({1999, 12, 3, 4, 5, 6, 0}), "D:19991203040506+00'00'");
+}
+
+// The clock reads the offset in force now, daylight saving included, from the TZ the process has.
+TEST(PdfPrimitives, SystemClockTakesTheOffsetInForce) {
+  const char* saved = std::getenv("TZ");
+  const std::string previous = saved ? saved : "";
+  const struct {
+    const char* tz;
+    int bias;
+  } zones[] = {{"ABC-5:45", -345},            // east of UTC, no daylight saving
+               {"ABC+0:30", 30},              // half an hour west
+               {"ABC0DEF,0/0,365/24", -60}};  // daylight saving all year: one hour east
+  for (const auto& z : zones) {
+    ::setenv("TZ", z.tz, 1);
+    EXPECT_EQ(SystemPDFClock().BiasMinutes, z.bias) << z.tz;
+  }
+  if (saved)
+    ::setenv("TZ", previous.c_str(), 1);
+  else
+    ::unsetenv("TZ");
+  ::tzset();
 }
 
 TEST(PdfStructure, OneEmptyPageIsByteExact) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <regex>
 
+#include "Fonts.h"
 #include "PdfTestUtil.h"
 #include "gtPDFFont.h"
 
@@ -94,6 +95,31 @@ TEST(PdfText, AdvancesThatDifferFromTheFontSplitTheRuns) {
   const Drawn d = Draw(e, {{u"a(b", {25, 25}}});
   // (10 * 0.75 - 0.75 * 8) * -100 = -150; the escaped parenthesis stays one character.
   EXPECT_NE(d.content.find("[(a\\()-150.0000(b)0.0000 ]TJ "), std::string::npos) << d.content;
+}
+
+// The adjustment is in thousandths of the font size, whatever the size: two extra pixels after
+// the second character are 1.5 points, -1500 / size.
+TEST(PdfText, AdjustmentsScaleWithTheFontSize) {
+  const struct {
+    int size;
+    const char* adjustment;
+  } sizes[] = {{7, "-214.2857"}, {10, "-150.0000"}, {23, "-65.2174"}};
+  for (const auto& c : sizes) {
+    ProbeEngine e;
+    e.Edit = [&](TgtTextItem& item) {
+      item.FromMetafile = true;
+      item.Font = CourierNew(c.size);
+      const auto face = ResolveFont(item.Font);
+      const auto own = CharAdvances(*face, item.Font, item.Lines.front());
+      item.CharAdvances.assign(own.begin(), own.end());
+      item.CharAdvances[1] += 2;
+    };
+    const Drawn d = Draw(e, {{u"abc", {25, 25}}});
+    EXPECT_NE(d.content.find("[(ab)" + std::string(c.adjustment) + "(c)0.0000 ]TJ "),
+              std::string::npos)
+        << c.size << "\n"
+        << d.content;
+  }
 }
 
 TEST(PdfText, PixelNinetySixMapsToSeventyTwoPoints) {

@@ -129,3 +129,57 @@ TEST_P(PdfTextReaders, EveryOperatorReadsBack) {
 INSTANTIATE_TEST_SUITE_P(CompressedEncrypted, PdfTextReaders,
                          ::testing::Values(std::pair{false, false}, std::pair{true, false},
                                            std::pair{true, true}));
+
+// Faces of every kind (TrueType, OpenType/CFF, a face from a .ttc collection) at every
+// compression level: the file is valid and its text reads back.
+TEST(PdfFacesAndLevels, EveryFaceAtEveryLevelReadsBack) {
+  if (RunCommand("qpdf --version").exitCode != 0 || RunCommand("pdftotext -v").exitCode != 0)
+    GTEST_SKIP() << "qpdf and pdftotext are needed";
+  const fs::path dir =
+      fs::temp_directory_path() / ("quillmark_faces_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const char* faces[] = {"Courier New", "Nimbus Roman", "Nimbus Mono PS",
+                         "WenQuanYi Micro Hei Mono"};
+  const struct {
+    bool enabled;
+    TgtCompressionLevel level;
+  } levels[] = {{false, TgtCompressionLevel::clNormal},
+                {true, TgtCompressionLevel::clFastest},
+                {true, TgtCompressionLevel::clNormal},
+                {true, TgtCompressionLevel::clMaxCompress}};
+  for (const char* face : faces) {
+    for (const auto& level : levels) {
+      const std::string what = std::string(face) + " level " +
+                               std::to_string(static_cast<int>(level.level)) +
+                               (level.enabled ? "" : " off");
+      TgtPDFEngine e;
+      Prepare(e);
+      e.Compression.Enabled = level.enabled;
+      e.Compression.Level = level.level;
+      e.SetFileName((dir / "face").string());
+      TFont font;
+      font.Name = face;
+      font.SetSize(11);
+      e.Font = font;
+      e.BeginDoc();
+      e.TextOut(u"public static void main(String[] args) { }", 50, 50);
+      e.Font.Style = {TFontStyle::fsBold};
+      e.TextOut(u"return (a < b) ? a : b; // bold", 50, 90);
+      e.EndDoc();
+      const std::string file = (dir / "face.pdf").string();
+      const auto check = RunCommand("qpdf --check '" + file + "'");
+      EXPECT_EQ(check.exitCode, 0) << what << "\n" << check.output;
+      const auto text = RunCommand("pdftotext '" + file + "' -");
+      EXPECT_EQ(text.exitCode, 0) << what;
+      EXPECT_EQ(text.output.find("Syntax"), std::string::npos) << what << "\n" << text.output;
+      EXPECT_NE(text.output.find("public static void main(String[] args) { }"), std::string::npos)
+          << what << "\n"
+          << text.output;
+      EXPECT_NE(text.output.find("return (a < b) ? a : b; // bold"), std::string::npos)
+          << what << "\n"
+          << text.output;
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
