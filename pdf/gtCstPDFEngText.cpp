@@ -110,6 +110,59 @@ std::string TextState(const TgtTextEffects& effects, double size) {
   return state;
 }
 
+// The family composite text is written in. Identity-H codes are glyph numbers of an embedded
+// TrueType program, so a face of another kind (CFF, Type 1) cannot carry them: its text goes to
+// the TrueType face that covers most of it among the faces fontconfig offers for its characters
+// and the generic family of its pitch. Without any TrueType face the font's own name stays.
+std::string CompositeFamily(const TFont& font, std::u16string_view text) {
+  try {
+    if (ResolveFont(font)->IsTrueType()) return font.Name;
+  } catch (const EFontError&) {
+    return font.Name;
+  }
+  std::vector<char32_t> chars;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    chars.push_back(c);
+  }
+  std::vector<std::string> candidates;
+  for (char32_t c : chars) {
+    if (c < 0x80) continue;
+    const std::string family = FallbackFamilyFor(c, font);
+    if (!family.empty() &&
+        std::find(candidates.begin(), candidates.end(), family) == candidates.end())
+      candidates.push_back(family);
+  }
+  bool fixedPitch = false;
+  try {
+    fixedPitch = ResolveFont(font)->IsFixedPitch();
+  } catch (const EFontError&) {
+  }
+  candidates.push_back(fixedPitch ? "monospace" : "sans-serif");
+  std::string best = font.Name;
+  std::size_t bestCovered = 0;
+  for (const auto& family : candidates) {
+    TFont candidate = font;
+    candidate.Name = family;
+    try {
+      const auto face = ResolveFont(candidate);
+      if (!face->IsTrueType()) continue;
+      const auto covered = static_cast<std::size_t>(
+          std::count_if(chars.begin(), chars.end(), [&](char32_t c) { return face->HasGlyph(c); }));
+      if (covered > bestCovered) {
+        best = face->FamilyName();
+        bestCovered = covered;
+      }
+      if (covered == chars.size()) break;
+    } catch (const EFontError&) {
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 std::u16string TgtCustomPDFEngine::ItemText(const TgtTextItem& item) const {
@@ -145,6 +198,7 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
   itemFont.Name = CorrectFamilyCase(itemFont.Name);
   std::string narrow;
   const bool composite = !Utf16ToCp1252Exact(text, narrow);
+  if (composite) itemFont.Name = CompositeFamily(itemFont, text);
   const std::size_t fontIndex = FontIndexFor(itemFont, composite);
   TgtPDFFont& font = *fonts_[fontIndex];
   const double size = itemFont.Size();

@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(CompressedEncrypted, PdfTextReaders,
                                            std::pair{true, true}));
 
 // Faces of every kind (TrueType, OpenType/CFF, a face from a .ttc collection) at every
-// compression level: the file is valid and its text reads back.
+// compression level: the file is valid and its text reads back, also a line whose Greek and
+// Cyrillic take the composite path (which a CFF face hands to a TrueType one).
 TEST(PdfFacesAndLevels, EveryFaceAtEveryLevelReadsBack) {
   if (RunCommand("qpdf --version").exitCode != 0 || RunCommand("pdftotext -v").exitCode != 0)
     GTEST_SKIP() << "qpdf and pdftotext are needed";
@@ -165,6 +166,8 @@ TEST(PdfFacesAndLevels, EveryFaceAtEveryLevelReadsBack) {
       e.TextOut(u"public static void main(String[] args) { }", 50, 50);
       e.Font.Style = {TFontStyle::fsBold};
       e.TextOut(u"return (a < b) ? a : b; // bold", 50, 90);
+      e.Font.Style = {};
+      e.TextOut(u"double \u03b1\u03b2 = 1; // \u0416", 50, 130);
       e.EndDoc();
       const std::string file = (dir / "face.pdf").string();
       const auto check = RunCommand("qpdf --check '" + file + "'");
@@ -176,6 +179,9 @@ TEST(PdfFacesAndLevels, EveryFaceAtEveryLevelReadsBack) {
           << what << "\n"
           << text.output;
       EXPECT_NE(text.output.find("return (a < b) ? a : b; // bold"), std::string::npos)
+          << what << "\n"
+          << text.output;
+      EXPECT_NE(text.output.find("double \xCE\xB1\xCE\xB2 = 1; // \xD0\x96"), std::string::npos)
           << what << "\n"
           << text.output;
     }
