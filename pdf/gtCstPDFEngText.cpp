@@ -214,8 +214,10 @@ void TgtCustomPDFEngine::RenderText(TgtTextItem& item) {
       text.empty() ? 1 : static_cast<int>(std::clamp(ownWidth, -(1LL << 30), 1LL << 30)),
       measuring.Height};
 
-  double baseline = MapY(item.Y) - size;
-  if (item.FromMetafile) baseline += font.Info.UnderlineSize;
+  // One font size below the item's top. Runs of one line share their top and size, so they share
+  // this baseline too; raising it by each font's underline thickness put bold runs a point above
+  // the plain ones beside them.
+  const double baseline = MapY(item.Y) - size;
   const TTextGeometry geometry =
       PlaceText(MapX(item.X), MapY(item.Y), baseline, item.Angle, extent.Width * pointsPerPixel,
                 extent.Height * pointsPerPixel);

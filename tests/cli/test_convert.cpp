@@ -197,3 +197,31 @@ TEST(ConvertCli, PdfNamesFollowTheEngine) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(Slurp(dir.File("B.pdf")), Slurp(kFixture));
 }
+
+// Bold keywords and plain text of one source line sit on one baseline: every text object of a
+// line is placed at the same y.
+TEST(ConvertCli, RunsOfOneLineShareTheirBaseline) {
+  TScratchFolder dir;
+  WriteFileBytes(dir.File("B.java"),
+                 "public class B {\n  byte b = (cl == null) ? 0 : 1;\n  int x;\n}\n");
+  const auto r =
+      RunCli({"convert", "--to", "pdf", "--compression", "none", dir.File("B.java")}, dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string pdf = ReadFileBytes(dir.File("B.pdf"));
+  // "x y Td" of each text object, in order; each source line starts again at the left margin.
+  std::vector<std::vector<std::string>> lines;
+  std::string firstX;
+  for (std::size_t at = pdf.find(" Td"); at != std::string::npos; at = pdf.find(" Td", at + 1)) {
+    const std::size_t start = pdf.rfind('\n', at) + 1;
+    const std::string operands = pdf.substr(start, at - start);
+    const std::string x = operands.substr(0, operands.find(' '));
+    const std::string y = operands.substr(operands.find(' ') + 1);
+    if (firstX.empty()) firstX = x;
+    if (x == firstX || lines.empty()) lines.emplace_back();
+    lines.back().push_back(y);
+  }
+  ASSERT_EQ(lines.size(), 4u) << pdf;
+  ASSERT_GT(lines[1].size(), 2u);  // keywords, names and numbers: runs in both faces
+  for (const auto& ys : lines)
+    for (const auto& y : ys) EXPECT_EQ(y, ys.front());
+}
