@@ -222,6 +222,8 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   // text needs characters outside Windows-1252.
   std::size_t FontIndexFor(const TFont& font, bool composite);
   bool EmbedsFontProgram(const TgtPDFFont& font) const;
+  // A composite subset whose glyphs are renumbered, with a CIDToGIDMap.
+  bool Renumbers(const TgtPDFFont& font) const;
   bool ExcludedFromEmbedding(const std::string& fontName) const;
   // The pattern name of a hatched brush style ("PH", ...), registered on first use; empty for
   // solid and clear brushes.

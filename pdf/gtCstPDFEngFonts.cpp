@@ -56,7 +56,9 @@ std::size_t TgtCustomPDFEngine::FontIndexFor(const TFont& font, bool composite) 
   fonts_.push_back(std::make_unique<TgtPDFFont>(font, true, subset, NewObjectNumber(), composite));
   const TgtPDFFont& made = *fonts_.back();
   compressedCMaps_.resize(fonts_.size());
-  if (!made.IsSimple() && made.Info.Kind == TgtPDFFontKind::fkTrueType && Compression.Enabled) {
+  // A renumbered subset's map covers only the glyphs used, known when the document ends.
+  if (!made.IsSimple() && made.Info.Kind == TgtPDFFontKind::fkTrueType && Compression.Enabled &&
+      !Renumbers(made)) {
     compressedCMaps_.back() = std::async(
         std::launch::async,
         [glyphIds = made.GlyphIds(), codePoints = made.CodePoints(), compression = Compression] {
@@ -74,6 +76,10 @@ bool TgtCustomPDFEngine::ExcludedFromEmbedding(const std::string& name) const {
                      [&](const std::string& excluded) { return SameText(excluded, name); });
 }
 
+bool TgtCustomPDFEngine::Renumbers(const TgtPDFFont& font) const {
+  return !font.IsSimple() && font.Subset && EmbedsFontProgram(font);
+}
+
 bool TgtCustomPDFEngine::EmbedsFontProgram(const TgtPDFFont& font) const {
   if (font.Info.Kind != TgtPDFFontKind::fkTrueType || ExcludedFromEmbedding(font.Font().Name))
     return false;
@@ -87,18 +93,26 @@ void TgtCustomPDFEngine::WriteFonts() {
   // written; each font's task touches only that font.
   struct TProgram {
     std::size_t Size = 0;
-    std::string Data;  // compressed as the document's streams are
+    std::string Data;         // compressed as the document's streams are
+    std::string CIDToGIDMap;  // a renumbered subset's map, compressed likewise; else empty
   };
   std::vector<std::future<TProgram>> programs(fonts_.size());
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     if (!EmbedsFontProgram(*fonts_[i])) continue;
-    programs[i] =
-        std::async(std::launch::async, [font = fonts_[i].get(), compression = Compression] {
-          const std::string program = font->Subset ? font->SubsetFontData() : font->FullFontData();
-          TProgram p{program.size(), {}};
-          CompressStream(program, p.Data, compression.Level, compression.Enabled);
-          return p;
-        });
+    programs[i] = std::async(std::launch::async, [font = fonts_[i].get(), compression = Compression,
+                                                  renumber = Renumbers(*fonts_[i])] {
+      TgtPDFFont::TRenumberedSubset renumbered;
+      if (renumber) renumbered = font->RenumberedSubsetData();
+      const std::string program = !renumbered.Program.empty() ? std::move(renumbered.Program)
+                                  : font->Subset              ? font->SubsetFontData()
+                                                              : font->FullFontData();
+      TProgram p{program.size(), {}, {}};
+      CompressStream(program, p.Data, compression.Level, compression.Enabled);
+      if (!renumbered.CIDToGIDMap.empty())
+        CompressStream(renumbered.CIDToGIDMap, p.CIDToGIDMap, compression.Level,
+                       compression.Enabled);
+      return p;
+    });
   }
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     TgtPDFFont& font = *fonts_[i];
@@ -124,17 +138,29 @@ void TgtCustomPDFEngine::WriteFonts() {
       const int toUnicode = NewObjectNumber();
       const int descendant = NewObjectNumber();
       const int descriptor = NewObjectNumber();
+      // A renumbered subset needs its program made before its CIDFont names the map: a font
+      // that cannot be subset that way keeps the identity mapping and the whole width list.
+      TProgram program;
+      if (Renumbers(font)) program = programs[i].get();
+      if (embeds) fontFile = NewObjectNumber();
+      const int cidToGidMap = program.CIDToGIDMap.empty() ? 0 : NewObjectNumber();
       WriteObject(font.Type0FontBody(index, toUnicode, descendant), number, true);
       WriteObject(font.CIDFontBody(descriptor, HexEncode(EncryptString("Adobe", descendant)),
-                                   HexEncode(EncryptString("Identity", descendant))),
+                                   HexEncode(EncryptString("Identity", descendant)), cidToGidMap),
                   descendant, true);
-      if (embeds) fontFile = NewObjectNumber();
       WriteObject(font.CIDDescriptorBody(fontFile), descriptor, true);
       if (compressedCMaps_[i].valid()) {
         std::string cmap = compressedCMaps_[i].get();
         WriteStreamObject(toUnicode, {}, "", true, &cmap);
       } else {
-        WriteStreamObject(toUnicode, font.CMapText(), "", true);
+        WriteStreamObject(toUnicode, Renumbers(font) ? font.UsedCMapText() : font.CMapText(), "",
+                          true);
+      }
+      if (Renumbers(font)) {
+        WriteStreamObject(fontFile, {}, "/Length1 " + std::to_string(program.Size), false,
+                          &program.Data);
+        if (cidToGidMap != 0) WriteStreamObject(cidToGidMap, {}, "", false, &program.CIDToGIDMap);
+        continue;
       }
     }
     if (fontFile == 0) continue;

@@ -16,6 +16,9 @@
 #include "TextUtils.h"
 #include "gtCstPDFEng.h"
 #include "gtPDFCrypt.h"
+#include "gtSfntBytes.h"
+
+using namespace sfnt_bytes;
 
 const char* const kPDFStandardFontNames[14] = {
     "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
@@ -39,37 +42,6 @@ constexpr int kMeasuringSize = 1000;  // points: metrics then come out in 1/1000
 constexpr int kStemV = 78;            // the faces give no stem width; a common regular weight
 
 // ---- bytes -------------------------------------------------------------------------------------
-
-// Big-endian values inside font bytes; nothing when the value would run past the end.
-std::optional<std::uint16_t> ReadU16(std::string_view d, std::uint64_t at) {
-  if (at > d.size() || d.size() - at < 2) return std::nullopt;
-  return static_cast<std::uint16_t>((static_cast<std::uint8_t>(d[at]) << 8) |
-                                    static_cast<std::uint8_t>(d[at + 1]));
-}
-
-std::optional<std::uint32_t> ReadU32(std::string_view d, std::uint64_t at) {
-  const auto hi = ReadU16(d, at), lo = ReadU16(d, at + 2);
-  if (!hi || !lo) return std::nullopt;
-  return (std::uint32_t{*hi} << 16) | *lo;
-}
-
-void PutU16(std::string& out, std::uint32_t v) {
-  out.push_back(static_cast<char>((v >> 8) & 0xFF));
-  out.push_back(static_cast<char>(v & 0xFF));
-}
-
-void PutU32(std::string& out, std::uint32_t v) {
-  PutU16(out, v >> 16);
-  PutU16(out, v & 0xFFFF);
-}
-
-void SetU32(std::string& out, std::size_t at, std::uint32_t v) {
-  for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
-}
-
-void PadToFour(std::string& out) { out.append((4 - out.size() % 4) % 4, '\0'); }
-
-std::uint64_t PaddedLength(std::uint64_t n) { return (n + 3) & ~std::uint64_t{3}; }
 
 // Four upper-case hexadecimal digits.
 void AppendHex4(std::string& out, int value) {
@@ -216,30 +188,6 @@ std::vector<int> FirstCodeOfGlyph(const std::vector<int>& glyphIds,
   return first;
 }
 
-// The glyph numbers a composite glyph is built from, read from its component records; empty
-// for a simple glyph. Malformed records end the list.
-std::vector<unsigned> ComponentsOf(std::string_view glyph) {
-  std::vector<unsigned> components;
-  if (glyph.size() < 10 || (static_cast<std::uint8_t>(glyph[0]) & 0x80) == 0) return components;
-  constexpr unsigned kWords = 0x0001, kScale = 0x0008, kMore = 0x0020, kXYScale = 0x0040,
-                     kTwoByTwo = 0x0080;
-  std::uint64_t at = 10;
-  for (;;) {
-    const auto flags = ReadU16(glyph, at), index = ReadU16(glyph, at + 2);
-    if (!flags || !index) break;
-    components.push_back(*index);
-    at += 4 + ((*flags & kWords) ? 4 : 2);
-    if (*flags & kScale)
-      at += 2;
-    else if (*flags & kXYScale)
-      at += 4;
-    else if (*flags & kTwoByTwo)
-      at += 8;
-    if (!(*flags & kMore)) break;
-  }
-  return components;
-}
-
 // The new glyf and loca: the glyphs whose code is used keep their outlines, with the glyphs
 // composite ones are built from; every other glyph is empty. False when subsetting must give
 // way to the full program: loca is malformed (too short, backwards, out of glyf). Kept glyphs of
@@ -249,16 +197,9 @@ bool BuildGlyfAndLoca(std::string_view srcGlyf, std::string_view srcLoca, bool l
                       unsigned numGlyphs, const std::vector<int>& firstCode, std::set<int>& used,
                       std::string& glyf, std::string& loca) {
   const std::uint64_t entrySize = longLoca ? 4 : 2;
-  if (srcLoca.size() < (std::uint64_t{numGlyphs} + 1) * entrySize) return false;
-  auto srcOffset = [&](unsigned g) -> std::uint64_t {
-    return longLoca ? ReadU32(srcLoca, 4ull * g).value_or(0)
-                    : 2ull * ReadU16(srcLoca, 2ull * g).value_or(0);
-  };
-  auto glyphBytes = [&](unsigned g) -> std::optional<std::string_view> {
-    const std::uint64_t start = srcOffset(g), end = srcOffset(g + 1);
-    if (start > end || end > srcGlyf.size()) return std::nullopt;
-    return srcGlyf.substr(start, end - start);
-  };
+  const TGlyphTable source{srcGlyf, srcLoca, longLoca};
+  if (!source.Covers(numGlyphs)) return false;
+  auto glyphBytes = [&](unsigned g) { return source.Glyph(g); };
   // Which glyphs stay: those of used characters, then, one level after another, the components
   // of composite ones (each glyph is looked at once, so a component cycle cannot loop).
   std::vector<bool> kept(numGlyphs, false);
@@ -275,8 +216,8 @@ bool BuildGlyfAndLoca(std::string_view srcGlyf, std::string_view srcLoca, bool l
     pending.pop_back();
     const auto bytes = glyphBytes(g);
     if (!bytes) return false;
-    for (unsigned c : ComponentsOf(*bytes))
-      if (c < numGlyphs && !kept[c]) {
+    for (const auto& component : GlyphComponents(*bytes))
+      if (const unsigned c = component.Glyph; c < numGlyphs && !kept[c]) {
         kept[c] = true;
         pending.push_back(c);
       }
@@ -427,6 +368,30 @@ std::string PDFWidthRuns(const std::vector<int>& glyphWidths) {
       run(g, last);
     }
     g = last + 1;
+  }
+  return s;
+}
+
+std::string PDFUsedWidthRuns(const std::vector<int>& glyphWidths, const std::set<int>& used) {
+  std::string s;
+  const int n = static_cast<int>(glyphWidths.size());
+  for (auto it = used.begin(); it != used.end();) {
+    const int first = *it;
+    if (first <= 0 || first >= n) {
+      ++it;
+      continue;
+    }
+    int last = first;
+    auto next = std::next(it);
+    while (next != used.end() && *next == last + 1 && *next < n &&
+           glyphWidths[static_cast<std::size_t>(*next)] ==
+               glyphWidths[static_cast<std::size_t>(first)]) {
+      last = *next;
+      ++next;
+    }
+    s += std::to_string(first) + " " + std::to_string(last) + " " +
+         std::to_string(glyphWidths[static_cast<std::size_t>(first)]) + " ";
+    it = next;
   }
   return s;
 }
@@ -747,6 +712,7 @@ std::string TgtPDFFont::GlyphCodes(std::u16string_view text) {
     const auto it = firstIndexOfCode_.find(cp);
     if (it == firstIndexOfCode_.end()) return;
     if (usedChars_ && cp != ' ') usedChars_->insert(cp);
+    usedGlyphs_.insert(glyphIds_[it->second]);
     AppendHex4(codes, glyphIds_[it->second]);
   });
   return codes;
@@ -833,7 +799,7 @@ std::string TgtPDFFont::Type0FontBody(int index, int toUnicode, int descendant) 
 }
 
 std::string TgtPDFFont::CIDFontBody(int descriptor, std::string_view adobeHex,
-                                    std::string_view identityHex) const {
+                                    std::string_view identityHex, int cidToGidMap) const {
   std::string s = "/Type/Font/Subtype/CIDFontType2/BaseFont/" + Prefix(Subset) + BaseFontName +
                   "/FontDescriptor " + ObjectRef(descriptor) + "/CIDSystemInfo\r\n<<\r\n" +
                   "/Registry<" + std::string(adobeHex) + ">/Ordering<" + std::string(identityHex) +
@@ -841,8 +807,13 @@ std::string TgtPDFFont::CIDFontBody(int descriptor, std::string_view adobeHex,
   // Every glyph's width, fixed pitch or not: a "monospaced" face may still hold wider glyphs
   // (CJK faces draw ideographs twice as wide), and a subset font's MaxWidth is the face's
   // widest advance, not its common one.
-  s += "/W [" + WidthRuns() + "]";
-  s += "/DW " + std::to_string(Info.MaxWidth) + "/CIDToGIDMap/Identity";
+  if (cidToGidMap == 0) {
+    s += "/W [" + WidthRuns() + "]";
+    s += "/DW " + std::to_string(Info.MaxWidth) + "/CIDToGIDMap/Identity";
+  } else {
+    s += "/W [" + PDFUsedWidthRuns(glyphWidths_, usedGlyphs_) + "]";
+    s += "/DW " + std::to_string(Info.MaxWidth) + "/CIDToGIDMap " + ObjectRef(cidToGidMap);
+  }
   return s;
 }
 
@@ -856,6 +827,17 @@ std::string TgtPDFFont::CIDDescriptorBody(int fontFile) const {
 std::string TgtPDFFont::WidthRuns() const { return PDFWidthRuns(glyphWidths_); }
 
 std::string TgtPDFFont::CMapText() const { return PDFToUnicodeCMap(glyphIds_, codePoints_); }
+
+std::string TgtPDFFont::UsedCMapText() const {
+  std::vector<int> glyphs, codes;
+  const std::size_t n = std::min(glyphIds_.size(), codePoints_.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (usedGlyphs_.count(glyphIds_[i]) != 0) {
+      glyphs.push_back(glyphIds_[i]);
+      codes.push_back(codePoints_[i]);
+    }
+  return PDFToUnicodeCMap(glyphs, codes);
+}
 
 // ---- font programs -----------------------------------------------------------------------------
 
@@ -874,4 +856,16 @@ std::string TgtPDFFont::SubsetFontData() {
   std::string subset = BuildSubsetFont(full, glyphIds_, codePoints_, *usedChars_);
   if (!subset.empty() && subset.size() < full.size()) return subset;
   return full;
+}
+
+TgtPDFFont::TRenumberedSubset TgtPDFFont::RenumberedSubsetData() const {
+  TRenumberedSubset subset;
+  const std::string full = FullFontData();
+  if (full.empty() || usedGlyphs_.empty()) return subset;
+  std::vector<std::uint16_t> newGlyphOf;
+  subset.Program = BuildRenumberedSubsetFont(full, usedGlyphs_, newGlyphOf);
+  if (subset.Program.empty()) return subset;
+  subset.CIDToGIDMap.reserve(2 * newGlyphOf.size());
+  for (std::uint16_t g : newGlyphOf) PutU16(subset.CIDToGIDMap, g);
+  return subset;
 }

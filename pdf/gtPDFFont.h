@@ -110,6 +110,8 @@ class TgtPDFFont {
   std::string GlyphCodes(std::u16string_view text);
   // Registers the characters of a single-byte text as used (the subset keeps their glyphs).
   void UseChars(std::u16string_view text);
+  // The glyph numbers GlyphCodes has written (composite text), each once.
+  const std::set<int>& UsedGlyphs() const { return usedGlyphs_; }
   const std::set<int>* UsedChars() const { return usedChars_.get(); }
 
   // ---- object bodies, as the engine's WriteObject takes them ----
@@ -126,13 +128,17 @@ class TgtPDFFont {
   std::string NonSingleByteType1Body(int index, std::string_view encoding) const;
   std::string Type0FontBody(int index, int toUnicode, int descendant) const;
   // adobeHex and identityHex: the encrypted strings "Adobe" and "Identity", hex-encoded.
-  std::string CIDFontBody(int descriptor, std::string_view adobeHex,
-                          std::string_view identityHex) const;
+  // cidToGidMap: the object number of a CIDToGIDMap stream (a renumbered subset, whose widths
+  // are then listed for the used glyphs only), 0 for the identity mapping.
+  std::string CIDFontBody(int descriptor, std::string_view adobeHex, std::string_view identityHex,
+                          int cidToGidMap = 0) const;
   std::string CIDDescriptorBody(int fontFile) const;
   // The "/W" width runs without brackets (PDFWidthRuns of GlyphWidths).
   std::string WidthRuns() const;
-  // The ToUnicode CMap; empty when the character map is empty (PDFToUnicodeCMap).
+  // The ToUnicode CMap; empty when the character map is empty (PDFToUnicodeCMap). UsedCMapText
+  // maps only the glyphs of UsedGlyphs.
   std::string CMapText() const;
+  std::string UsedCMapText() const;
 
   // ---- font programs ----
   // The whole font file (empty when it cannot be read).
@@ -140,6 +146,14 @@ class TgtPDFFont {
   // The subset of used glyphs, or the full program when a subset cannot be built or is not
   // smaller. Consumes UsedChars.
   std::string SubsetFontData();
+  // A composite font's subset of UsedGlyphs, renumbered, with its CIDToGIDMap stream data (the
+  // new glyph number of each CID, big-endian 16-bit, from CID 0 to the largest used). Both empty
+  // when no such subset can be built; the full program and the identity mapping serve then.
+  struct TRenumberedSubset {
+    std::string Program;
+    std::string CIDToGIDMap;
+  };
+  TRenumberedSubset RenumberedSubsetData() const;
 
  private:
   void GatherMetrics(bool checkCharset);
@@ -155,6 +169,7 @@ class TgtPDFFont {
   std::unordered_map<int, std::size_t>
       firstIndexOfCode_;  // code point -> first index in codePoints_
   std::unique_ptr<std::set<int>> usedChars_;
+  std::set<int> usedGlyphs_;
 };
 
 // ---- font-file readers and text builders, on plain values ----
@@ -178,6 +193,10 @@ std::vector<int> ReadFontGlyphWidths(std::string_view fontFile);
 // last glyph always in a run of its own.
 std::string PDFWidthRuns(const std::vector<int>& glyphWidths);
 
+// The "/W" runs over the used glyphs only: "first last width " per run of consecutive glyph
+// numbers with equal widths.
+std::string PDFUsedWidthRuns(const std::vector<int>& glyphWidths, const std::set<int>& used);
+
 // The ToUnicode CMap text for the pairs; empty when there are none.
 std::string PDFToUnicodeCMap(const std::vector<int>& glyphIds, const std::vector<int>& codePoints);
 
@@ -188,3 +207,12 @@ std::string PDFToUnicodeCMap(const std::vector<int>& glyphIds, const std::vector
 // glyph font needs or is malformed; the caller then embeds the full program.
 std::string BuildSubsetFont(std::string_view fullFont, const std::vector<int>& glyphIds,
                             const std::vector<int>& codePoints, std::set<int>& used);
+
+// A composite font's subset program, renumbered: glyph 0, the glyphs in `glyphs` and the glyphs
+// composite ones among them are built from, numbered in their old order, so that glyf, loca and
+// hmtx hold only them (maxp and hhea say so; cmap is left out, as composite text is drawn by
+// glyph number). `newGlyphOf[g]` is the new number of old glyph g, for g up to the largest of
+// `glyphs` (0 for a glyph left out). Empty when the font is malformed or lacks a table a glyph
+// font needs.
+std::string BuildRenumberedSubsetFont(std::string_view fullFont, const std::set<int>& glyphs,
+                                      std::vector<std::uint16_t>& newGlyphOf);

@@ -129,3 +129,43 @@ TEST(PdfReaders, SubsetFontsAreEmbeddedAndTextStillExtracts) {
     EXPECT_NE(t.out.find("\xCE\xB1\xCE\xB2\xCE\xB3"), std::string::npos);
   }
 }
+
+// A short file with Greek, Cyrillic and CJK in its comments: the composite subsets hold only the
+// glyphs the page uses (renumbered, with a CIDToGIDMap), so the file stays small, its text reads
+// back, and its pages look exactly as with the whole fonts embedded.
+TEST(PdfReaders, CompositeSubsetsHoldOnlyTheirGlyphs) {
+  if (!HaveReaders() || !RequireTool({"pdftoppm"})) return;
+  TScratchFolder dir;
+  const std::string comment =
+      "// Greek \xCE\xB1\xCE\xB2\xCE\xB3, Cyrillic \xD0\x96\xD0\xB8, CJK \xE4\xB8\xAD\xE6\x96\x87";
+  WriteFileBytes(dir.File("U.java"), "class U {\n  " + comment + "\n  int x;\n}\n");
+  auto r = RunCli({"convert", "--to", "pdf", dir.File("U.java")}, dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_LT(fs::file_size(dir.File("U.pdf")), 60u * 1024);
+  EXPECT_EQ(Tool(dir, {"qpdf", "--check", dir.File("U.pdf")}, 1).exitCode, 0);
+  auto t = Tool(dir, {"pdftotext", dir.File("U.pdf"), "-"}, 2);
+  EXPECT_NE(t.out.find(comment), std::string::npos) << t.out;
+  EXPECT_EQ(t.err, "");
+  const auto fonts = Tool(dir, {"pdffonts", dir.File("U.pdf")}, 3).out;
+  EXPECT_NE(fonts.find("CID TrueType      Identity-H       yes yes yes"), std::string::npos)
+      << fonts;
+
+  // A page of composite text only, subset and whole: the same pixels.
+  WriteFileBytes(dir.File("C.java"), comment + "\n");
+  for (const char* embed : {"subset", "full"}) {
+    r = RunCli({"convert", "--to", "pdf", "--embed-fonts", embed, "-o",
+                dir.File(std::string(embed) + ".pdf"), dir.File("C.java")},
+               dir.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(Tool(dir,
+                   {"pdftoppm", "-r", "100", "-gray", dir.File(std::string(embed) + ".pdf"),
+                    dir.File(embed)},
+                   4)
+                  .exitCode,
+              0);
+  }
+  EXPECT_LT(fs::file_size(dir.File("subset.pdf")), fs::file_size(dir.File("full.pdf")) / 4);
+  const std::string subsetPixels = Slurp(dir.File("subset-1.pgm"));
+  EXPECT_FALSE(subsetPixels.empty());
+  EXPECT_TRUE(subsetPixels == Slurp(dir.File("full-1.pgm")));
+}

@@ -506,3 +506,69 @@ TEST(PDFSubset, FontWithoutSubsettingHasNothingToConsume) {
 }
 
 }  // namespace
+
+// A renumbered subset keeps glyph 0, the glyphs asked for and their components, numbered in their
+// old order; every table that counts glyphs follows, and cmap is left out.
+TEST(PDFSubset, RenumberedSubsetHoldsOnlyItsGlyphs) {
+  auto tables = HandMadeTables();
+  // Glyph 4 made a real composite of glyph 2: flags 0 (byte offsets, last component), glyph 2.
+  const std::string composite = std::string("\xFF\xFF", 2) + std::string(8, '\x44') +
+                                std::string("\x00\x00\x00\x02\x05\x06", 6);
+  std::string glyf = kGlyph1 + kGlyph2 + kGlyph3 + composite, loca;
+  unsigned at = 0;
+  Put16(loca, 0);
+  for (std::size_t size : {kGlyph1.size(), kGlyph2.size(), kGlyph3.size(), composite.size()}) {
+    Put16(loca, at / 2);
+    at += static_cast<unsigned>(size);
+  }
+  Put16(loca, at / 2);
+  tables["glyf"] = glyf;
+  tables["loca"] = loca;
+  std::vector<std::uint16_t> newGlyphOf;
+  const std::string subset = BuildRenumberedSubsetFont(MakeSfnt(tables), {4}, newGlyphOf);
+  ASSERT_FALSE(subset.empty());
+  EXPECT_EQ(newGlyphOf, (std::vector<std::uint16_t>{0, 0, 1, 0, 2}));
+  // Nine tables: searchRange 128, entrySelector 3, rangeShift 16.
+  EXPECT_EQ(subset.substr(4, 8), std::string("\x00\x09\x00\x80\x00\x03\x00\x10", 8));
+  std::map<std::string, Record> byTag;
+  std::vector<std::string> tags;
+  for (const auto& r : Directory(subset)) {
+    byTag[r.tag] = r;
+    tags.push_back(r.tag);
+  }
+  EXPECT_EQ(tags, (std::vector<std::string>{"cvt ", "fpgm", "glyf", "head", "hhea", "hmtx", "loca",
+                                            "maxp", "prep"}));
+  // Glyphs 0, 2 and 4 as 0, 1 and 2; the composite now names glyph 1.
+  std::string renamed = composite;
+  renamed[13] = 1;
+  EXPECT_EQ(TableOf(subset, byTag["glyf"]), kGlyph2 + renamed);
+  std::string expectedLoca;
+  for (unsigned v : {0u, 0u, 5u, 13u}) Put16(expectedLoca, v);
+  EXPECT_EQ(TableOf(subset, byTag["loca"]), expectedLoca);
+  // Full metrics for all three: glyph 4's advance is the last long one, its side bearing the
+  // second of the short list.
+  std::string hmtx;
+  for (unsigned v : {1229u, 7u, 2048u, 7u, 2048u, 2u}) Put16(hmtx, v);
+  EXPECT_EQ(TableOf(subset, byTag["hmtx"]), hmtx);
+  EXPECT_EQ(Get16(TableOf(subset, byTag["hhea"]), 34), 3u);
+  EXPECT_EQ(Get16(TableOf(subset, byTag["maxp"]), 4), 3u);
+  for (const auto& r : Directory(subset)) {
+    std::string data(TableOf(subset, r));
+    if (r.tag == "head") data.replace(8, 4, 4, '\0');
+    EXPECT_EQ(r.checksum, Checksum(data)) << r.tag;
+  }
+  EXPECT_EQ(Checksum(subset), 0xB1B0AFBAu);
+  // A font without a table every glyph font needs, or with a broken loca, gives nothing.
+  auto broken = tables;
+  broken.erase("hmtx");
+  EXPECT_EQ(BuildRenumberedSubsetFont(MakeSfnt(broken), {1}, newGlyphOf), "");
+  broken = tables;
+  broken["loca"] = "\x00";
+  EXPECT_EQ(BuildRenumberedSubsetFont(MakeSfnt(broken), {1}, newGlyphOf), "");
+}
+
+TEST(PDFSubset, UsedWidthRunsJoinNeighboursOfEqualWidth) {
+  const std::vector<int> widths = {0, 500, 500, 600, 600, 600, 1000};
+  EXPECT_EQ(PDFUsedWidthRuns(widths, {1, 2, 4, 5, 6, 9}), "1 2 500 4 5 600 6 6 1000 ");
+  EXPECT_EQ(PDFUsedWidthRuns(widths, {0}), "");
+}
