@@ -55,7 +55,8 @@ struct TGlyphTable {
     return Loca.size() >= (std::uint64_t{numGlyphs} + 1) * (LongLoca ? 4 : 2);
   }
   std::uint64_t Offset(unsigned g) const {
-    return LongLoca ? ReadU32(Loca, 4ull * g).value_or(0) : 2ull * ReadU16(Loca, 2ull * g).value_or(0);
+    return LongLoca ? ReadU32(Loca, 4ull * g).value_or(0)
+                    : 2ull * ReadU16(Loca, 2ull * g).value_or(0);
   }
   std::optional<std::string_view> Glyph(unsigned g) const {
     const std::uint64_t start = Offset(g), end = Offset(g + 1);

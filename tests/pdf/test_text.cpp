@@ -189,23 +189,42 @@ TEST(PdfText, BackgroundsSolidAndHatched) {
 }
 
 TEST(PdfText, UnderlineAndStrikeOutFollowTheText) {
-  ProbeEngine e;
-  e.Edit = [](TgtTextItem& item) {
-    item.Font.Style = {TFontStyle::fsUnderline, TFontStyle::fsStrikeOut};
-  };
-  const Drawn d = Draw(e, {{u"abcd", {0, 0}}});
-  const auto first = d.content.find(" RG ");
-  ASSERT_NE(first, std::string::npos);
-  const auto second = d.content.find(" RG ", first + 1);
-  ASSERT_NE(second, std::string::npos);
-  // Both lines run 4 * 8 pixels = 24 points along the baseline direction (angle 0).
-  const std::regex line("RG ([0-9.]+) w ([0-9.]+) ([0-9.]+) m ([0-9.]+) ([0-9.]+) l S");
-  for (auto at : {first, second}) {
-    std::smatch m;
-    const std::string tail = d.content.substr(at - 30);
-    ASSERT_TRUE(std::regex_search(tail, m, line)) << tail;
-    EXPECT_DOUBLE_EQ(std::stod(m[4]) - std::stod(m[2]), 24.0);
-    EXPECT_EQ(m[3], m[5]);
+  for (const int size : {10, 30}) {
+    ProbeEngine e;
+    e.Edit = [&](TgtTextItem& item) {
+      item.Font = CourierNew(size);
+      item.Font.Style = {TFontStyle::fsUnderline, TFontStyle::fsStrikeOut};
+    };
+    const Drawn d = Draw(e, {{u"abcd", {0, 0}}});
+    std::smatch origin;
+    ASSERT_TRUE(std::regex_search(d.content, origin, std::regex("([0-9.]+) ([0-9.]+) Td")));
+    const double baseline = std::stod(origin[2]);
+    // Underline first, then strike-out: each starts where the text does, runs along the baseline
+    // as far as the text's advances reach, the first below the baseline and the second above it.
+    const std::regex line("RG ([0-9.]+) w ([0-9.]+) ([0-9.]+) m ([0-9.]+) ([0-9.]+) l S");
+    std::vector<std::smatch> lines;
+    for (auto it = std::sregex_iterator(d.content.begin(), d.content.end(), line);
+         it != std::sregex_iterator(); ++it)
+      lines.push_back(*it);
+    ASSERT_EQ(lines.size(), 2u) << d.content;
+    const double advance =
+        4 * 0.75 * CharAdvance(*ResolveFont(CourierNew(size)), CourierNew(size), U'a');
+    for (std::size_t k = 0; k < 2; ++k) {
+      const auto& m = lines[k];
+      EXPECT_EQ(m[2], origin[1]) << size;
+      EXPECT_DOUBLE_EQ(std::stod(m[4]) - std::stod(m[2]), advance) << size;
+      EXPECT_EQ(m[3], m[5]) << size;
+      if (k == 0) {
+        EXPECT_LT(std::stod(m[3]), baseline) << size;
+      } else {
+        EXPECT_GT(std::stod(m[3]), baseline) << size;
+      }
+    }
+    // A 30-point face has decorations of some thickness; at 10 points they round to the
+    // thinnest line.
+    if (size == 30) {
+      EXPECT_GT(std::stod(lines[0][1]), 0.0);
+    }
   }
 }
 

@@ -201,6 +201,17 @@ TEST_F(Export, WithoutHighlightingTheEditorFontIsUsedWhole) {
             "</font></I></B></font></font></font></Body></Html>");
 }
 
+// Without highlighting the RTF gets the text as the editor shows it: tabs expanded to blanks up to
+// the next stop, not \tab control words.
+TEST_F(Export, RtfWithoutHighlightingHasTabsAsBlanks) {
+  memo.SetParser(nullptr);
+  memo.SetText("a\tb\n\tc");
+  const std::string rtf = memo.ExportRtf();
+  EXPECT_EQ(rtf.find("\\tab"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("a       b"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("        c"), std::string::npos) << rtf;
+}
+
 TEST(MemoTabs, StopsRepeatTheLastDistance) {
   TDCMemo memo;
   const std::pair<int, int> cases[] = {{0, 8},   {7, 8},   {8, 16}, {15, 16},
