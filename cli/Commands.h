@@ -11,3 +11,7 @@ int RunIndentCommand(const std::vector<std::string>& args);
 
 // "quillmark-cli: <message>" on standard error.
 void ReportError(const std::string& message);
+
+// Flushes standard output. A write that failed (a full disk, a closed pipe) is reported and makes
+// a successful exit code 1; the code is returned otherwise unchanged.
+int FinishStandardOutput(int exitCode);

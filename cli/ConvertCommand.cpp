@@ -19,6 +19,7 @@
 #include "Highlighting.h"
 #include "OutputNames.h"
 #include "Tidier.h"
+#include "gtCstDocEngErrors.h"
 
 namespace {
 
@@ -164,12 +165,11 @@ TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
     if (a == "-h" || a == "--help") {
       o.Help = true;
       return o;
-    } else if (a == "--to") {
-      to = value();
-    } else if (a == "-o" || a == "--output") {
-      o.Output = value();
-    } else if (a == "--scheme") {
-      o.Scheme = value();
+    } else if (a == "--to" || a == "-o" || a == "--output" || a == "--scheme") {
+      // An empty value would silently mean "the default" (format, output name, scheme).
+      const std::string& v = value();
+      if (v.empty()) throw std::invalid_argument(a + " needs a value, not an empty one");
+      (a == "--to" ? to : a == "--scheme" ? o.Scheme : o.Output) = v;
     } else if (a == "--no-tidy") {
       o.Tidy = false;
     } else if (a == "--") {
@@ -204,7 +204,7 @@ TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
 // Reports why the scheme cannot be used; false then.
 bool LoadConvertScheme(TSyntaxParser& parser, const std::string& scheme) {
   try {
-    ReadFileBytes(scheme);
+    ReadFileBytes(scheme, kMaxSettingsBytes);
     LoadScheme(parser, scheme);
     return true;
   } catch (const EFileError& e) {
@@ -243,6 +243,11 @@ bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
       if (const std::string note = ExportLossNote(*engine); !note.empty())
         ReportError("warning: " + source + ": " + note);
     return true;
+  } catch (const EFileCreateError& e) {
+    // One line: the file and the system's reason (the engine's own text names neither).
+    ReportError((e.FileName().empty() ? chosen : e.FileName()) +
+                ": cannot create: " + (e.Reason().empty() ? "unknown reason" : e.Reason()));
+    return false;
   } catch (const std::exception& e) {
     ReportError(e.what());
     return false;
@@ -252,10 +257,7 @@ bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
 // A scratch folder of this run for the tidier's report, removed on exit.
 class TRunFolder {
  public:
-  TRunFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillmark-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
+  TRunFolder() : path_(MakeTempFolder("quillmark-")) {}
   ~TRunFolder() {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
@@ -299,6 +301,7 @@ int RunConvertCommand(const std::vector<std::string>& args) {
   TSyntaxParser parser;
   if (!LoadConvertScheme(parser, options.Scheme)) return 1;
   TDocumentExportOptions pageOptions = ReadDocumentExportOptions();
+  for (const auto& w : pageOptions.Warnings) ReportError("warning: " + w);
   // A script never waits on a dialog or a viewer.
   pageOptions.ShowSetupDialog = false;
   pageOptions.OpenAfterExport = false;
@@ -310,5 +313,5 @@ int RunConvertCommand(const std::vector<std::string>& args) {
   if (options.Tidy && options.Format->Exporter == TExporterKind::Html && !written.empty())
     TidyWritten(written);
   for (const auto& w : written) std::printf("%s\n", w.c_str());
-  return failed ? 1 : 0;
+  return FinishStandardOutput(failed ? 1 : 0);
 }

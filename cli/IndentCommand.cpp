@@ -44,7 +44,7 @@ class ScratchFile {
  public:
   explicit ScratchFile(const std::string& bytes) {
     std::string reason = "no temporary folder";
-    for (const std::string& folder : Candidates()) {
+    for (const std::string& folder : TempFolders()) {
       std::string name = folder + "/quillmark-indent-XXXXXX.java";
       const int fd = ::mkstemps(name.data(), 5);
       if (fd < 0) {
@@ -72,13 +72,6 @@ class ScratchFile {
  private:
   // The formatter reads "*" and "?" in a file name as a pattern, so a folder holding one would
   // make it format other files.
-  static std::vector<std::string> Candidates() {
-    std::vector<std::string> folders;
-    const char* tmpdir = std::getenv("TMPDIR");
-    if (tmpdir && *tmpdir && !std::strpbrk(tmpdir, "*?")) folders.emplace_back(tmpdir);
-    folders.emplace_back("/tmp");
-    return folders;
-  }
   static int WriteAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -213,7 +206,8 @@ int RunIndentCommand(const std::vector<std::string>& args) {
   }
   try {
     const std::string options = FormatterOptions(ConfigurationFile(config));
-    return inPlace ? IndentInPlace(options, files) : IndentOne(options, files.front(), output);
+    return FinishStandardOutput(inPlace ? IndentInPlace(options, files)
+                                        : IndentOne(options, files.front(), output));
   } catch (const std::exception& e) {
     ReportError(e.what());
     return 1;

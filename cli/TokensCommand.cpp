@@ -39,7 +39,7 @@ int RunTokensCommand(const std::vector<std::string>& args) {
 
   TSyntaxParser parser;
   try {
-    ReadFileBytes(scheme);  // a clear reason for a missing or unreadable scheme
+    ReadFileBytes(scheme, kMaxSettingsBytes);  // a clear reason for a missing or unreadable scheme
   } catch (const EFileError& e) {
     ReportError(e.what());
     return 1;
@@ -60,5 +60,5 @@ int RunTokensCommand(const std::vector<std::string>& args) {
   }
   std::string out = DumpTokens(parser, text);
   std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return FinishStandardOutput(0);
 }

@@ -4,8 +4,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -333,14 +335,16 @@ void TgtCustomDocumentEngine::ClearStates() { states_.clear(); }
 // ---- output files ----
 
 std::string TgtCustomDocumentEngine::CreateOutputFile(const std::string& fileName) {
+  errno = 0;
   std::ofstream probe(fileName, std::ios::binary | std::ios::trunc);
   if (!probe) {
+    const std::string reason = errno != 0 ? std::strerror(errno) : "cannot be opened for writing";
     status_ = esFileCreateFailed;
     std::error_code ec;
     for (const auto& f : outputFiles_) std::filesystem::remove(f, ec);
     outputFiles_.clear();
     if (open_) ReleaseDocument();
-    throw EFileCreateError();
+    throw EFileCreateError(fileName, reason);
   }
   outputFiles_.push_back(fileName);
   return fileName;

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class EgtEngineError : public std::runtime_error {
  public:
@@ -24,10 +25,19 @@ class EUnsupportedGraphics : public EgtEngineError {
   EUnsupportedGraphics() : EgtEngineError("Unknown Graphics format") {}
 };
 
+// what() is the engine's fixed text, as the desktop program shows it; FileName and Reason say
+// which file and why, for a one-line report (both empty when unknown).
 class EFileCreateError : public EgtEngineError {
  public:
-  EFileCreateError()
+  EFileCreateError(std::string fileName = {}, std::string reason = {})
       : EgtEngineError(
             "File could not be created!\r\n\r\nPossible cause: It could be in use by some other "
-            "application") {}
+            "application"),
+        fileName_(std::move(fileName)),
+        reason_(std::move(reason)) {}
+  const std::string& FileName() const { return fileName_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string fileName_, reason_;
 };

@@ -245,7 +245,7 @@ void TgtCustomPDFEngine::DoBeginDoc() {
   } else {
     const std::string name = CreateOutputFile(OutputName());
     file_.open(name, std::ios::binary | std::ios::trunc);
-    if (!file_) throw EFileCreateError();
+    if (!file_) throw EFileCreateError(name, "cannot be opened for writing");
     out_ = &file_;
   }
   documentDate_ = FormatDocumentDate(Clock ? Clock() : SystemPDFClock());

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -84,4 +85,20 @@ void WriteFileBytes(const std::string& fileName, const std::string& bytes) {
     ::unlink(temp.c_str());
     throw EFileError(fileName + ": " + Reason(err));
   }
+}
+
+std::vector<std::string> TempFolders() {
+  std::vector<std::string> folders;
+  const char* tmpdir = std::getenv("TMPDIR");
+  if (tmpdir && *tmpdir && !std::strpbrk(tmpdir, "*?[")) folders.emplace_back(tmpdir);
+  folders.emplace_back("/tmp");
+  return folders;
+}
+
+std::string MakeTempFolder(const std::string& prefix) {
+  for (const std::string& folder : TempFolders()) {
+    std::string pattern = folder + "/" + prefix + "XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) return pattern;
+  }
+  return {};
 }

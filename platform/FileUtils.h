@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // A file could not be read or written; what() names the file and the reason.
 class EFileError : public std::runtime_error {
@@ -26,3 +27,12 @@ std::string ReadSourceFile(const std::string& fileName);
 // Writes through a temporary file beside the target and renames it into place, so a failed
 // write never leaves a half-written file under the target's name.
 void WriteFileBytes(const std::string& fileName, const std::string& bytes);
+
+// Where scratch files may go, in order of preference: TMPDIR when it is set (and holds no
+// pattern characters), then /tmp. Callers try each until one works, so a TMPDIR that names a
+// missing folder or a file costs a fallback, not the run.
+std::vector<std::string> TempFolders();
+
+// A new private folder (mode 0700) in the first of TempFolders that takes one; empty when none
+// does.
+std::string MakeTempFolder(const std::string& prefix);

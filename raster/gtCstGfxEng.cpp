@@ -148,5 +148,5 @@ void TgtCustomGraphicsEngine::WritePage(int pageNo, const std::string& bytes) {
   out.flush();
   // A file created but not written (a full disk) fails the same way; ending the document
   // removes it with the others.
-  if (!out) throw EFileCreateError();
+  if (!out) throw EFileCreateError(path, "cannot be written");
 }

@@ -304,5 +304,5 @@ void TgtCustomExcelEngine::WriteWorkbook() {
   std::ofstream out(outputName_, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   out.close();
-  if (!out) throw EFileCreateError();
+  if (!out) throw EFileCreateError(outputName_, "cannot be written");
 }

@@ -64,7 +64,7 @@ void TgtSVGEngine::DoBeginPage() {
   } else {
     const std::string name = CreateOutputFile(OutputName(CurrentPage()));
     file_.open(name, std::ios::binary | std::ios::trunc);
-    if (!file_) throw EFileCreateError();
+    if (!file_) throw EFileCreateError(name, "cannot be opened for writing");
     out_ = &file_;
   }
   // Pixels whatever the unit: the items are in pixels, and a unitless SVG length is one pixel.

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <variant>
 
+#include "FileUtils.h"
 #include "MessageHook.h"
 #include "ObjectText.h"
 #include "TextUtils.h"
@@ -464,12 +465,14 @@ void TSyntaxScheme::LoadFromText(const std::string& text, const std::string& sou
 }
 
 void TSyntaxScheme::LoadFromFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw ESchemeFileError("Cannot open file \"" + fileName + "\".");
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) throw ESchemeFileError("Cannot read file \"" + fileName + "\".");
-  LoadFromText(buffer.str(), fileName);
+  // Read with the settings cap: a scheme named by a user may be a device that never ends.
+  std::string text;
+  try {
+    text = ReadFileBytes(fileName, kMaxSettingsBytes);
+  } catch (const EFileError& e) {
+    throw ESchemeFileError("Cannot read file \"" + fileName + "\": " + e.what());
+  }
+  LoadFromText(text, fileName);
 }
 
 std::string TSyntaxScheme::SaveToText() const {

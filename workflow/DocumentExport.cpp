@@ -1,5 +1,6 @@
 #include "DocumentExport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -14,8 +15,17 @@ TDocumentExportOptions ReadDocumentExportOptions() {
   TIniFile options(ini);
   o.ShowSetupDialog = options.ReadBool("General", "Show Setup Dialog", false);
   o.OpenAfterExport = options.ReadBool("General", "Open After Export", false);
-  o.PageWidth = options.ReadInteger("General", "PDF Page Width", 750);
-  o.PageHeight = options.ReadInteger("General", "PDF Page Height", 800);
+  auto edge = [&](const char* key, int fallback) {
+    const int v = options.ReadInteger("General", key, fallback);
+    const int kept = std::clamp(v, kMinPageEdge, kMaxPageEdge);
+    if (kept != v)
+      o.Warnings.push_back(ini + ": \"" + key + "\" is " + std::to_string(v) + ", outside " +
+                           std::to_string(kMinPageEdge) + " to " + std::to_string(kMaxPageEdge) +
+                           "; " + std::to_string(kept) + " is used");
+    return kept;
+  };
+  o.PageWidth = edge("PDF Page Width", 750);
+  o.PageHeight = edge("PDF Page Height", 800);
   return o;
 }
 

@@ -17,7 +17,14 @@ struct TDocumentExportOptions {
   bool OpenAfterExport = false;  // "Open After Export"
   int PageWidth = 750;           // "PDF Page Width": the text rectangle's right edge, pixels
   int PageHeight = 800;          // "PDF Page Height": its bottom edge
+  // What was wrong with the stored values and how it was mended, one line each.
+  std::vector<std::string> Warnings;
 };
+// The page edges are kept within kMinPageEdge..kMaxPageEdge: 0 or a negative value gave an empty
+// page, a huge one a page that holds a fraction of the text. A value outside is replaced by the
+// nearest bound, with a warning naming the key.
+constexpr int kMinPageEdge = 50;
+constexpr int kMaxPageEdge = 20000;
 TDocumentExportOptions ReadDocumentExportOptions();
 
 // The text rectangle's fixed left and top edges, pixels.

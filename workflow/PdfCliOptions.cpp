@@ -89,7 +89,7 @@ std::string ReadPassword(const std::string& source, const char* which) {
     return v;
   }
   // file:PATH: its first line, without the line end.
-  std::string bytes = ReadFileBytes(source.substr(5));
+  std::string bytes = ReadFileBytes(source.substr(5), kMaxSettingsBytes);
   const auto end = bytes.find_first_of("\r\n");
   if (end != std::string::npos) bytes.resize(end);
   return bytes;
@@ -133,6 +133,12 @@ class TPdfCliOptions : public TFormatCliOptions {
       throw std::invalid_argument("passwords and permissions need --encrypt 40 or --encrypt 128");
     if (!ownerPasswordSource_.empty()) ownerPassword_ = ReadPassword(ownerPasswordSource_, "owner");
     if (!userPasswordSource_.empty()) userPassword_ = ReadPassword(userPasswordSource_, "user");
+    // Restrictions without an owner password are void: any reader opens the file with every
+    // right.
+    if (permissions_ && *permissions_ != TgtUserPermissions::All() && ownerPassword_.empty())
+      throw std::invalid_argument(
+          "--permissions needs a non-empty owner password (--owner-password-env or "
+          "--owner-password-file); without one every reader gets all rights");
   }
 
   void Apply(TgtCustomDocumentEngine& target) const override {

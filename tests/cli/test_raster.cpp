@@ -59,7 +59,9 @@ TEST(CliPictures, PageThatCannotBeWrittenFailsAndRemovesEarlierPages) {
   std::filesystem::create_directory(dir.File("Report2.bmp"));  // where page 2 would go
   const auto r = RunCli({"convert", "--to", "bmp", dir.File("Report.java")}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("File could not be created!"), std::string::npos) << r.err;
+  // One line: the file and the system's reason.
+  EXPECT_EQ(r.err,
+            "quillmark-cli: " + dir.File("Report2.bmp") + ": cannot create: Is a directory\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("Report1.bmp")));
 }
 

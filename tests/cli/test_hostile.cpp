@@ -1,0 +1,129 @@
+// quillmark-cli under hostile input: unusable temporary folders, endless devices named as
+// inputs, void permissions, absurd page settings, empty option values, an output that cannot be
+// written. Each case ends with the exit code and the message it should, never a crash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CliRunner.h"
+#include "FileUtils.h"
+#include "IndentCli.h"
+
+using namespace cli_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// quillmark-cli run by the shell, for redirections and environment variables.
+Result Shell(const std::string& command, const TScratchFolder& dir) {
+  return Process({"sh", "-c", command}, dir.Path()).Wait();
+}
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+TEST(HostileCli, BadInputEndsWithAMessageAndTheRightExitCode) {
+  TScratchFolder dir;
+  WriteFileBytes(dir.File("A.java"), "class A {}\n");
+  WriteFileBytes(dir.File("empty.txt"), "");
+  const std::string a = dir.File("A.java");
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      // Devices that never end are refused at the cap for settings, naming the file.
+      {{"tokens", "--scheme", "/dev/zero", a}, 1, "/dev/zero: larger than 4 MB"},
+      {{"convert", "--to", "html", "--scheme", "/dev/zero", a}, 1, "/dev/zero: larger than 4 MB"},
+      {{"convert", "--to", "pdf", "--encrypt", "128", "--user-password-file", "/dev/zero", a},
+       1,
+       "/dev/zero: larger than 4 MB"},
+      // Restrictions without an owner password would be void.
+      {{"convert", "--to", "pdf", "--encrypt", "128", "--permissions", "print", a},
+       2,
+       "--permissions needs a non-empty owner password"},
+      {{"convert", "--to", "pdf", "--encrypt", "40", "--permissions", "none",
+        "--owner-password-file", dir.File("empty.txt"), a},
+       2,
+       "--permissions needs a non-empty owner password"},
+      // An empty value is not "the default".
+      {{"convert", "--to", "", a}, 2, "--to needs a value, not an empty one"},
+      {{"convert", "-o", "", a}, 2, "-o needs a value, not an empty one"},
+      {{"convert", "--scheme", "", a}, 2, "--scheme needs a value, not an empty one"},
+      // A file that cannot be created: one line with its name and the reason.
+      {{"convert", "--to", "pdf", "-o", dir.File("no/such/A.pdf"), a},
+       1,
+       dir.File("no/such/A.pdf") + ": cannot create: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunCli(c.args, dir.Path());
+    const std::string what = c.args[0] + " " + c.args[1] + " " + c.args[2];
+    EXPECT_EQ(r.exitCode, c.exitCode) << what << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << what << "\n" << r.err;
+    EXPECT_EQ(r.err.find("Possible cause"), std::string::npos) << what;
+  }
+  EXPECT_FALSE(fs::exists(dir.File("A.pdf")));
+  EXPECT_FALSE(fs::exists(dir.File("A.html")));
+}
+
+// A TMPDIR that is missing or a file gives way to /tmp: the HTML is still tidied.
+TEST(HostileCli, AnUnusableTemporaryFolderGivesWayToTmp) {
+  TScratchFolder dir;
+  WriteFileBytes(dir.File("A.java"), "class A {}\n");
+  WriteFileBytes(dir.File("plain"), "");
+  for (const std::string& tmpdir : {dir.File("missing"), dir.File("plain")}) {
+    const Result r = Shell("TMPDIR=" + Quoted(tmpdir) + " exec " + Quoted(CliPath()) +
+                               " convert --to html " + Quoted(dir.File("A.java")),
+                           dir);
+    EXPECT_EQ(r.exitCode, 0) << tmpdir << "\n" << r.err;
+    EXPECT_EQ(r.err.find("untidied"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, dir.File("A.html") + "\n");
+  }
+}
+
+// Standard output that cannot be written is an error with a message, whatever the size.
+TEST(HostileCli, AFullStandardOutputIsReported) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TScratchFolder dir;
+  std::string big;
+  for (int i = 0; i < 3000; ++i) big += "int x" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  WriteFileBytes(dir.File("Small.java"), "class A {}\n");
+  WriteFileBytes(dir.File("Big.java"), big);
+  for (const char* file : {"Small.java", "Big.java"}) {
+    const Result r =
+        Shell(Quoted(CliPath()) + " tokens " + Quoted(dir.File(file)) + " > /dev/full", dir);
+    EXPECT_EQ(r.exitCode, 1) << file;
+    EXPECT_NE(r.err.find("standard output: No space left on device"), std::string::npos)
+        << file << "\n"
+        << r.err;
+  }
+}
+
+// Page edges outside 50..20000 pixels are brought within them, with a warning naming the key;
+// the document holds every line.
+TEST(HostileCli, AbsurdPageEdgesAreMendedWithAWarning) {
+  TScratchFolder dir;
+  fs::create_directories(dir.File("app"));
+  fs::copy(DataFolder(), dir.File("app/data"), fs::copy_options::recursive);
+  WriteFileBytes(dir.File("A.java"), "class A {\n  int x;\n}\n");
+  const struct {
+    const char* ini;
+    const char* warning;
+  } cases[] = {
+      {"[General]\nPDF Page Width=0\n", "\"PDF Page Width\" is 0, outside 50 to 20000; 50 is used"},
+      {"[General]\nPDF Page Height=2147483647\n",
+       "\"PDF Page Height\" is 2147483647, outside 50 to 20000; 20000 is used"},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(dir.File("app/data/Options.ini"), c.ini);
+    const std::vector<std::string> argv = {CliPath(), "convert", "--to", "svg", dir.File("A.java")};
+    Result r;
+    {
+      EnvOverride env({{"QUILLMARK_APP_FOLDER", dir.File("app")}});
+      r = Process(argv, dir.Path()).Wait();
+    }
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+  }
+}
