@@ -239,6 +239,11 @@ bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
     }
     const auto made = ExportSource(format, parser, source, chosen, engine.get(), pageOptions);
     written.insert(written.end(), made.begin(), made.end());
+    if (const long long replaced = engine ? ReplacedCharacters(*engine) : 0; replaced > 0)
+      ReportError("warning: " + source + ": " + std::to_string(replaced) +
+                  (replaced == 1 ? " character" : " characters") +
+                  " outside Windows-1252 written as \"?\" (" + format.Extension +
+                  " files hold 8-bit text)");
     return true;
   } catch (const std::exception& e) {
     ReportError(e.what());

@@ -13,8 +13,10 @@
 #include "TextUtils.h"
 #include "gtBMPEng.h"
 #include "gtJPEGEng.h"
+#include "gtLotusEng.h"
 #include "gtPDFEng.h"
 #include "gtPNGEng.h"
+#include "gtQProEng.h"
 #include "gtSVGEng.h"
 #include "gtXLSEng.h"
 
@@ -58,6 +60,16 @@ constexpr TExportFormat kFormats[] = {
      .Exporter = TExporterKind::Rtf,
      .CreateEngine = nullptr,
      .Cli = nullptr},
+    {.Name = "wk1",
+     .DefaultExportFormat = 3,
+     .BatchCode = 3,
+     .Command = "ConvertToLotus",
+     .Extension = ".wk1",
+     .Description = "Lotus Documents",
+     .Patterns = "*.wk1",
+     .Exporter = std::nullopt,
+     .CreateEngine = &Create<TgtLotusEngine>,
+     .Cli = nullptr},
     {.Name = "bmp",
      .DefaultExportFormat = 4,
      .BatchCode = 4,
@@ -98,6 +110,16 @@ constexpr TExportFormat kFormats[] = {
      .Exporter = std::nullopt,
      .CreateEngine = &Create<TgtSVGEngine>,
      .Cli = &kSvgCliHook},
+    {.Name = "wb1",
+     .DefaultExportFormat = 8,
+     .BatchCode = 8,
+     .Command = "ConvertToQuattroPro",
+     .Extension = ".wb1",
+     .Description = "QuattroPro Documents",
+     .Patterns = "*.wb1",
+     .Exporter = std::nullopt,
+     .CreateEngine = &Create<TgtQuattroProEngine>,
+     .Cli = nullptr},
     {.Name = "xls",
      .DefaultExportFormat = 9,
      .BatchCode = 9,
@@ -165,6 +187,11 @@ std::unique_ptr<TgtCustomDocumentEngine> MakeEngine(const TExportFormat& format)
   auto engine = format.CreateEngine();
   engine->SetMeasurementUnit(TgtUnitType::muPixels);
   return engine;
+}
+
+long long ReplacedCharacters(const TgtCustomDocumentEngine& engine) {
+  const auto* sheet = dynamic_cast<const TgtCustomSpreadSheetEngine*>(&engine);
+  return sheet ? sheet->ReplacedCharacters() : 0;
 }
 
 std::vector<std::string> ExportSource(const TExportFormat& format, TSyntaxParser& parser,

@@ -96,6 +96,10 @@ std::string ExportFormatNames(std::string_view separator = ", ");
 // format must have an engine.
 std::unique_ptr<TgtCustomDocumentEngine> MakeEngine(const TExportFormat& format);
 
+// Characters of the last documents that the engine's format could not hold and wrote as "?"
+// (the spreadsheet formats keep 8-bit Windows-1252 text); 0 for engines that keep every one.
+long long ReplacedCharacters(const TgtCustomDocumentEngine& engine);
+
 // Writes one source file in the format under `fileName`: through the format's exporter, or laid
 // out by `engine` (of the format, measuring in pixels; a page engine replaces the name's
 // extension with its own) with the page options. Returns the files written, none when the
