@@ -38,9 +38,8 @@ TEST_P(SheetRowLimit, ASourceLongerThanASheetFailsAndLeavesNoFile) {
   for (int i = 0; i < 8300; ++i) source += "int a" + std::to_string(i) + ";\n";
   WriteFileBytes(dir.File("Long.java"), source);
   WriteFileBytes(dir.File("Short.java"), "class Short {}\n");
-  const auto r = RunCli({"convert", "--to", GetParam(), dir.File("Long.java"),
-                         dir.File("Short.java")},
-                        dir.Path());
+  const auto r = RunCli(
+      {"convert", "--to", GetParam(), dir.File("Long.java"), dir.File("Short.java")}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("8192 rows"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir.File("Long." + GetParam())));
