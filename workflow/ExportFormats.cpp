@@ -9,6 +9,7 @@
 #include "InternalError.h"
 #include "PdfCliOptions.h"
 #include "RasterCliOptions.h"
+#include "SheetCliOptions.h"
 #include "SvgCliOptions.h"
 #include "TextUtils.h"
 #include "gtBMPEng.h"
@@ -69,7 +70,7 @@ constexpr TExportFormat kFormats[] = {
      .Patterns = "*.wk1",
      .Exporter = std::nullopt,
      .CreateEngine = &Create<TgtLotusEngine>,
-     .Cli = nullptr},
+     .Cli = &kSheetCliHook},
     {.Name = "bmp",
      .DefaultExportFormat = 4,
      .BatchCode = 4,
@@ -119,7 +120,7 @@ constexpr TExportFormat kFormats[] = {
      .Patterns = "*.wb1",
      .Exporter = std::nullopt,
      .CreateEngine = &Create<TgtQuattroProEngine>,
-     .Cli = nullptr},
+     .Cli = &kSheetCliHook},
     {.Name = "xls",
      .DefaultExportFormat = 9,
      .BatchCode = 9,
@@ -129,7 +130,7 @@ constexpr TExportFormat kFormats[] = {
      .Patterns = "*.xls",
      .Exporter = std::nullopt,
      .CreateEngine = &Create<TgtExcelEngine>,
-     .Cli = nullptr},
+     .Cli = &kXlsCliHook},
 };
 
 template <class Match>

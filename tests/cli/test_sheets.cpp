@@ -1,6 +1,6 @@
-// quillmark-cli convert to the spreadsheet formats: what their 8-bit text cannot hold is reported
-// once per file, and a source longer than a sheet ends with an error that names the limit and
-// leaves no file.
+// quillmark-cli convert to the spreadsheet formats: their options, what their 8-bit text cannot
+// hold (reported once per file), and a source longer than a sheet (an error that names the
+// limit, and no file).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,5 +49,57 @@ TEST_P(SheetRowLimit, ASourceLongerThanASheetFailsAndLeavesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, SheetRowLimit, ::testing::Values("wk1", "wb1"),
                          [](const auto& p) { return p.param; });
+
+TEST(SheetCliOptions, AutoFormatDecidesWhetherNumbersAreNumberCells) {
+  TScratchFolder dir;
+  WriteFileBytes(dir.File("N.java"), "class N { int x = 42; }\n");
+  // A WK1 label of "42" after its apostrophe prefix, and a NUMBER record of a whole number.
+  const std::string label("'42\0", 4), number("\x0E\x00\x0D\x00\x80", 5);
+  auto r = RunCli({"convert", "--to", "wk1", dir.File("N.java")}, dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(Slurp(dir.File("N.wk1")).find(number), std::string::npos);
+  r = RunCli({"convert", "--to", "wk1", "--no-auto-format", dir.File("N.java")}, dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(Slurp(dir.File("N.wk1")).find(label), std::string::npos);
+  EXPECT_EQ(Slurp(dir.File("N.wk1")).find(number), std::string::npos);
+}
+
+TEST(SheetCliOptions, ExcelTakesPagesPerSheetAndGridLines) {
+  TScratchFolder dir;
+  std::string source;
+  for (int i = 0; i < 120; ++i) source += "int a" + std::to_string(i) + ";\n";
+  WriteFileBytes(dir.File("P.java"), source);
+  const auto r = RunCli(
+      {"convert", "--to", "xls", "--pages-per-sheet", "1", "--grid-lines", dir.File("P.java")},
+      dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string book = Slurp(dir.File("P.xls"));
+  // Three pages, three worksheets; the print-gridlines record with its flag set.
+  EXPECT_NE(book.find("Sheet3"), std::string::npos);
+  EXPECT_NE(book.find(std::string("\x2B\x00\x04\x00\x01\x00\x00\x00", 8)), std::string::npos);
+}
+
+TEST(SheetCliOptions, BadValuesAndOptionsOfOtherFormatsAreRefused) {
+  TScratchFolder dir;
+  WriteFileBytes(dir.File("B.java"), "class B {}\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--to", "xls", "--pages-per-sheet", "x"}, "--pages-per-sheet takes a number of pages"},
+      {{"--to", "xls", "--pages-per-sheet", "2147483648"}, "not '2147483648'"},
+      {{"--to", "wk1", "--grid-lines"}, "--grid-lines needs --to xls"},
+      {{"--to", "wb1", "--auto-format", "--no-auto-format"}, "exclude each other"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"convert"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(dir.File("B.java"));
+    const auto r = RunCli(args, dir.Path());
+    EXPECT_EQ(r.exitCode, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir.File("B.xls")));
+}
 
 }  // namespace
