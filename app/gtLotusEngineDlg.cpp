@@ -1,7 +1,6 @@
 #include "gtLotusEngineDlg.h"
 
-TgtLotusEngineDlg::TgtLotusEngineDlg(TgtLotusEngine& engine, TAppDialogs& dialogs,
-                                     QWidget* parent)
+TgtLotusEngineDlg::TgtLotusEngineDlg(TgtLotusEngine& engine, TAppDialogs& dialogs, QWidget* parent)
     : TgtSpreadSheetDlg(engine, dialogs, parent) {
   setWindowTitle(QStringLiteral("Lotus Setup"));
   RemoveSection(QStringLiteral("Content"));

@@ -39,9 +39,10 @@ class TSheetCliOptions : public TFormatCliOptions {
       if (value.empty() || value.size() > 10 ||
           value.find_first_not_of("0123456789") != std::string::npos ||
           std::stoll(value) > 2147483647)
-        throw std::invalid_argument("--pages-per-sheet takes a number of pages from 0 to "
-                                    "2147483647, not '" +
-                                    value + "'");
+        throw std::invalid_argument(
+            "--pages-per-sheet takes a number of pages from 0 to "
+            "2147483647, not '" +
+            value + "'");
       pagesPerSheet_ = static_cast<int>(std::stoll(value));
     } else if (name == "--grid-lines") {
       gridLines_ = true;

@@ -111,8 +111,8 @@ class TestWkSetupDialogs : public QObject {
 
   void cancelledConversionToQuattroProWritesNothing() {
     TScratchApp app;
-    auto w = ConvertWithSetupDialog(app, "ConvertToQuattroPro", "Cancelled.wb1",
-                                    ChangeEveryControl, false);
+    auto w = ConvertWithSetupDialog(app, "ConvertToQuattroPro", "Cancelled.wb1", ChangeEveryControl,
+                                    false);
     QVERIFY(app.Dialogs.Messages.empty());
     QVERIFY(!app.Exists("Cancelled.wb1"));
     QCOMPARE(w->Engines.at("wb1")->Status(), esCancelled);

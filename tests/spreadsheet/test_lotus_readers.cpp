@@ -1,6 +1,6 @@
 // Worksheets and notebooks made from real JDK sources (package openjdk-17-source) through the
 // export chain (RTF export, rich-text layout, the Lotus or Quattro Pro engine), read back by
-// gnumeric's ssconvert and LibreOffice: every source line's text comes back, in order, row by
+// gnumeric's ssconvert and LibreOffice Calc: every source line's text comes back, in order, row by
 // row. Cells hold runs of the line, so lines are compared with their blanks removed. (Each page
 // keeps the rows its height holds, so the 8192 rows of these formats take sources of some 5,500
 // lines; ConcurrentHashMap.java, at 6,382, ends with the error that names the limit.)
@@ -144,12 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(p.param).name) + "_" + file.substr(0, file.find('.'));
     });
 
-TEST(WkReadersLibreOffice, CalcOpensTheWorksheet) {
+class WkReadersLibreOffice : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(WkReadersLibreOffice, CalcGivesBackEveryLineInOrder) {
   if (!RequireTool({"soffice", "unzip"})) return;
   Scratch dir;
   const std::string source = JdkSource(dir, "java.base/java/util/AbstractList.java");
   if (source.empty()) GTEST_SKIP() << "openjdk-17-source is not installed";
-  const std::string sheet = Convert(kWk1, source, dir.File("out"));
+  const std::string sheet = Convert(GetParam(), source, dir.File("out"));
   const auto r =
       RunCommand("soffice -env:UserInstallation=file://" + dir.File("profile") +
                  " --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir " +
@@ -157,5 +159,8 @@ TEST(WkReadersLibreOffice, CalcOpensTheWorksheet) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(CsvRows(ReadFileBytes(dir.File("csv/out.csv"))), ExpectedLines(source));
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, WkReadersLibreOffice, ::testing::Values(kWk1, kWb1),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
