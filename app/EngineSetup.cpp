@@ -8,9 +8,11 @@
 #include "gtDocumentDlg.h"
 #include "gtExcelEngineDlg.h"
 #include "gtJPEGEngineDlg.h"
+#include "gtLotusEngineDlg.h"
 #include "gtPDFEngineDlg.h"
 #include "gtPNGEngineDlg.h"
 #include "gtPlainSheetDlg.h"
+#include "gtQuattroProEngineDlg.h"
 #include "gtSVGEngineDlg.h"
 
 int ShowEngineSetupDialog(TgtCustomDocumentEngine& engine, TAppDialogs& dialogs, QWidget* parent) {
@@ -27,6 +29,10 @@ int ShowEngineSetupDialog(TgtCustomDocumentEngine& engine, TAppDialogs& dialogs,
     dialog = std::make_unique<TgtPNGEngineDlg>(*png, dialogs, parent);
   else if (auto* excel = dynamic_cast<TgtCustomExcelEngine*>(&engine))
     dialog = std::make_unique<TgtExcelEngineDlg>(*excel, dialogs, parent);
+  else if (auto* lotus = dynamic_cast<TgtLotusEngine*>(&engine))
+    dialog = std::make_unique<TgtLotusEngineDlg>(*lotus, dialogs, parent);
+  else if (auto* quattro = dynamic_cast<TgtQuattroProEngine*>(&engine))
+    dialog = std::make_unique<TgtQuattroProEngineDlg>(*quattro, dialogs, parent);
   else if (auto* sheet = dynamic_cast<TgtCustomSpreadSheetEngine*>(&engine))
     dialog = std::make_unique<TgtSpreadSheetDlg>(*sheet, dialogs, parent);
   else if (dynamic_cast<TgtCustomPlainsheetEngine*>(&engine))

@@ -93,6 +93,24 @@ QVBoxLayout* TgtDocumentDlg::SectionLayout(const QString& name) const {
   return nullptr;
 }
 
+void TgtDocumentDlg::RemoveSection(const QString& name) {
+  for (int i = 0; i < sections_->count(); ++i) {
+    if (sections_->item(i)->text() != name) continue;
+    delete sections_->takeItem(i);
+    QWidget* page = pages_->widget(i);
+    pages_->removeWidget(page);
+    page->setParent(this);
+    page->hide();
+    return;
+  }
+}
+
+void TgtDocumentDlg::DisableBackgroundImage() {
+  for (QWidget* w : backgroundImageControls_) w->setEnabled(false);
+  displayTypeLabel_->setEnabled(false);
+  displayType_->setEnabled(false);
+}
+
 QStringList TgtDocumentDlg::Sections() const {
   QStringList names;
   for (int i = 0; i < sections_->count(); ++i) names << sections_->item(i)->text();
@@ -205,6 +223,7 @@ void TgtDocumentDlg::BuildBackground() {
   imageButtons->addWidget(clear);
   imageButtons->addStretch(1);
   form->addRow(QStringLiteral("Background Image:"), imageButtons);
+  backgroundImageControls_ = {form->labelForField(imageButtons), select, clear};
   connect(select, &QPushButton::clicked, this, &TgtDocumentDlg::SelectImage);
   connect(clear, &QPushButton::clicked, this, [this] { SetBackgroundImage(nullptr); });
   page->addLayout(form);
@@ -217,6 +236,7 @@ void TgtDocumentDlg::BuildBackground() {
   preview_->setAlignment(Qt::AlignCenter);
   previewLayout->addWidget(preview_);
   page->addWidget(previewBox);
+  backgroundImageControls_ << previewBox;
 
   auto* displayForm = new QFormLayout;
   displayType_ = new QComboBox;

@@ -66,6 +66,9 @@ class TgtDocumentDlg : public QDialog {
   QVBoxLayout* AddSection(const QString& name);
   // The layout of an existing section's page (Preferences, Content, Background, ...).
   QVBoxLayout* SectionLayout(const QString& name) const;
+  // Takes a section out of the list for a format that has no use for it. Its controls stay,
+  // hidden, so Load and Store still carry the engine's values through unchanged.
+  void RemoveSection(const QString& name);
 
   TAppDialogs& Dialogs() const { return dialogs_; }
   void ShowError(const QString& text) const;
@@ -77,6 +80,9 @@ class TgtDocumentDlg : public QDialog {
   QGroupBox* DocumentInformationGroup() const { return docInfo_; }
   QLabel* DisplayTypeLabel() const { return displayTypeLabel_; }
   QComboBox* DisplayTypeList() const { return displayType_; }
+  // Turns off the background picture's controls (the picture, its buttons and preview, and its
+  // display type), for a format that has a background colour but no picture.
+  void DisableBackgroundImage();
 
  private:
   void BuildPreferences();
@@ -114,6 +120,7 @@ class TgtDocumentDlg : public QDialog {
 
   QPushButton* backgroundColorButton_;
   QLabel* preview_;
+  QList<QWidget*> backgroundImageControls_;
   QLabel* displayTypeLabel_;
   QComboBox* displayType_;
   TColor backgroundColor_ = clWhite;

@@ -239,9 +239,11 @@ bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
     }
     const auto made = ExportSource(format, parser, source, chosen, engine.get(), pageOptions);
     written.insert(written.end(), made.begin(), made.end());
-    if (engine && !made.empty())
-      if (const std::string note = ExportLossNote(*engine); !note.empty())
-        ReportError("warning: " + source + ": " + note);
+    if (const long long replaced = engine ? ReplacedCharacters(*engine) : 0; replaced > 0)
+      ReportError("warning: " + source + ": " + std::to_string(replaced) +
+                  (replaced == 1 ? " character" : " characters") +
+                  " outside Windows-1252 written as \"?\" (" + format.Extension +
+                  " files hold 8-bit text)");
     return true;
   } catch (const EFileCreateError& e) {
     // One line: the file and the system's reason (the engine's own text names neither).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "TextUtils.h"
 #include "gtUtils.h"
@@ -173,6 +174,39 @@ int TgtCustomSpreadSheetEngine::CellAttribIndex(int fontNumber, std::uint8_t ali
 std::uint8_t TgtCustomSpreadSheetEngine::CellType(const std::string& text) const {
   if (!SheetPreferences().AutoFormatCells) return ctText;
   return CellTypeOf(text, Locale);
+}
+
+std::u16string TgtCustomSpreadSheetEngine::Substitute(const std::u16string& text) const {
+  if (!Preferences.CalculateVariables || text.find(u"<%") == std::u16string::npos) return text;
+  TgtVariableContext context;
+  context.Page = CurrentPage();
+  context.PageCount = PageCount();
+  context.DocInfo = &DocInfo;
+  context.Now = std::time(nullptr);
+  return SubstituteVariables(text, true, context);
+}
+
+bool TgtCustomSpreadSheetEngine::ReadItemCell(const TgtTextItem& item, int maxRows, int maxColumns,
+                                              const std::string& sheetName, TgtItemCell& cell) {
+  const std::u16string line =
+      Substitute(item.Lines.empty() ? std::u16string() : item.Lines.front());
+  if (TrimText(line).empty()) return false;
+  cell.Text = CellText(line);
+  std::size_t b = 0, e = cell.Text.size();
+  while (b < e && static_cast<unsigned char>(cell.Text[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(cell.Text[e - 1]) <= ' ') --e;
+  cell.Trimmed = cell.Text.substr(b, e - b);
+  const auto* fm = dynamic_cast<const TgtFmTextItem*>(&item);
+  const auto* sheet = dynamic_cast<const TgtSheetTextItem*>(&item);
+  cell.Type = sheet ? sheet->CellType : CellType(cell.Trimmed);
+  cell.Alignment = fm ? fm->Alignment : std::uint8_t{caLeft};
+  const long long row = static_cast<long long>(fm ? fm->Row : 0) + rowOffset_;
+  if (row >= maxRows)
+    throw ESheetRowLimit("The document does not fit " + sheetName + ": it needs more than the " +
+                         std::to_string(maxRows) + " rows it holds");
+  cell.Row = static_cast<int>(std::max(0LL, row));
+  cell.Column = std::clamp(fm ? fm->Column : 0, 0, maxColumns - 1);
+  return true;
 }
 
 std::string TgtCustomSpreadSheetEngine::CellText(const std::u16string& text) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,9 +61,26 @@ struct TgtCellAttrib {
   bool Wrap = false;
 };
 
+// A text item as the 8-bit writers take it into a cell.
+struct TgtItemCell {
+  std::string Text;     // the first line, variables replaced, in Windows-1252
+  std::string Trimmed;  // the same without the blanks at its ends
+  std::uint8_t Type = ctText;
+  std::uint8_t Alignment = caLeft;
+  int Row = 0;  // RowOffset added
+  int Column = 0;
+};
+
 struct TgtColumnWidth {
   int Column = 0;
   double Width = 0;  // characters
+};
+
+// A document has more rows than the file format holds. Raised while the document ends, so the
+// engine removes what it had begun and no partial file is left under the output's name.
+class ESheetRowLimit : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // The text without the blanks and control characters at its ends.
@@ -75,6 +94,8 @@ class TgtCustomSpreadSheetEngine : public TgtCustomDocumentEngine {
   ~TgtCustomSpreadSheetEngine() override;
 
   TgtSheetFormatting Formatting;
+  // Where the file goes when Preferences.OutputToUserStream is set; not owned.
+  std::ostream* UserStream = nullptr;
   // Separators used to read numbers in cell text; fixed defaults, never the machine's locale.
   TgtSheetLocale Locale;
   TgtSpreadSheetPreferences& SheetPreferences() { return *sheetPreferences_; }
@@ -125,6 +146,13 @@ class TgtCustomSpreadSheetEngine : public TgtCustomDocumentEngine {
   // Writers call these to create and release the shared tables.
   void CreateTables();
   void FreeTables();
+  // The text with its variables replaced, when the preferences ask for that.
+  std::u16string Substitute(const std::u16string& text) const;
+  // Reads a text item for a sheet of `maxRows` rows and `maxColumns` columns: columns past the
+  // last are the last. False for a blank text, which the placement gives no row. Throws
+  // ESheetRowLimit, naming `sheetName` and the limit, for a row past the last.
+  bool ReadItemCell(const TgtTextItem& item, int maxRows, int maxColumns,
+                    const std::string& sheetName, TgtItemCell& cell);
   // Text for an 8-bit cell: Windows-1252, other characters as "?" (and counted).
   std::string CellText(const std::u16string& text);
 

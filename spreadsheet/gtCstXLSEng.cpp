@@ -82,16 +82,6 @@ std::string TgtCustomExcelEngine::CellString(const TgtTextItem& item) {
   return CellText(TrimText(Substitute(text)));
 }
 
-std::u16string TgtCustomExcelEngine::Substitute(const std::u16string& text) const {
-  if (!Preferences.CalculateVariables || text.find(u"<%") == std::u16string::npos) return text;
-  TgtVariableContext context;
-  context.Page = CurrentPage();
-  context.PageCount = PageCount();
-  context.DocInfo = &DocInfo;
-  context.Now = std::time(nullptr);
-  return SubstituteVariables(text, true, context);
-}
-
 void TgtCustomExcelEngine::RenderText(TgtTextItem& item) {
   std::string text = CellString(item);
   if (text.empty()) return;

@@ -54,8 +54,6 @@ class TgtCustomExcelEngine : public TgtCustomSpreadSheetEngine {
   TgtCellBorder CellBorder;
   // May rename a worksheet; a name already taken falls back to "Sheet" and the number.
   std::function<void(TgtCustomExcelEngine&, std::string& sheetName, int sheetNo)> OnNeedSheetName;
-  // Where the workbook goes when Preferences.OutputToUserStream is set; not owned.
-  std::ostream* UserStream = nullptr;
 
   // Labels cut to the format's 255 characters, counted over the engine's life. Texts that land
   // in one cell (past the last column, or placed on top of each other) share it, joined with a
@@ -76,8 +74,6 @@ class TgtCustomExcelEngine : public TgtCustomSpreadSheetEngine {
   virtual void WriteSheetBackground() {}
   // Where object records go: after the cells rendered so far, before those rendered later.
   TXlsBytes& CellStream();
-  // The text with its variables replaced, when the preferences ask for that.
-  std::u16string Substitute(const std::u16string& text) const;
   // Rows as the current worksheet numbers them, within the format's limit.
   int SheetRow(int pageRow) const;
   // Ends the current worksheet: its records go to the workbook's sheet data.

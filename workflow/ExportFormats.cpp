@@ -9,14 +9,16 @@
 #include "InternalError.h"
 #include "PdfCliOptions.h"
 #include "RasterCliOptions.h"
+#include "SheetCliOptions.h"
 #include "SvgCliOptions.h"
 #include "TextUtils.h"
-#include "XlsCliOptions.h"
 #include "gtBMPEng.h"
 #include "gtCstSpdEng.h"
 #include "gtJPEGEng.h"
+#include "gtLotusEng.h"
 #include "gtPDFEng.h"
 #include "gtPNGEng.h"
+#include "gtQProEng.h"
 #include "gtSVGEng.h"
 #include "gtXLSEng.h"
 
@@ -60,6 +62,16 @@ constexpr TExportFormat kFormats[] = {
      .Exporter = TExporterKind::Rtf,
      .CreateEngine = nullptr,
      .Cli = nullptr},
+    {.Name = "wk1",
+     .DefaultExportFormat = 3,
+     .BatchCode = 3,
+     .Command = "ConvertToLotus",
+     .Extension = ".wk1",
+     .Description = "Lotus Documents",
+     .Patterns = "*.wk1",
+     .Exporter = std::nullopt,
+     .CreateEngine = &Create<TgtLotusEngine>,
+     .Cli = &kSheetCliHook},
     {.Name = "bmp",
      .DefaultExportFormat = 4,
      .BatchCode = 4,
@@ -100,6 +112,16 @@ constexpr TExportFormat kFormats[] = {
      .Exporter = std::nullopt,
      .CreateEngine = &Create<TgtSVGEngine>,
      .Cli = &kSvgCliHook},
+    {.Name = "wb1",
+     .DefaultExportFormat = 8,
+     .BatchCode = 8,
+     .Command = "ConvertToQuattroPro",
+     .Extension = ".wb1",
+     .Description = "QuattroPro Documents",
+     .Patterns = "*.wb1",
+     .Exporter = std::nullopt,
+     .CreateEngine = &Create<TgtQuattroProEngine>,
+     .Cli = &kSheetCliHook},
     {.Name = "xls",
      .DefaultExportFormat = 9,
      .BatchCode = 9,
@@ -169,6 +191,11 @@ std::unique_ptr<TgtCustomDocumentEngine> MakeEngine(const TExportFormat& format)
   return engine;
 }
 
+long long ReplacedCharacters(const TgtCustomDocumentEngine& engine) {
+  const auto* sheet = dynamic_cast<const TgtCustomSpreadSheetEngine*>(&engine);
+  return sheet ? sheet->ReplacedCharacters() : 0;
+}
+
 std::vector<std::string> ExportSource(const TExportFormat& format, TSyntaxParser& parser,
                                       const std::string& source, const std::string& fileName,
                                       TgtCustomDocumentEngine* engine,
@@ -179,12 +206,4 @@ std::vector<std::string> ExportSource(const TExportFormat& format, TSyntaxParser
   }
   if (!engine) InternalError(std::string(format.Name) + " needs its engine");
   return ExportSourceToEngine(parser, source, *engine, fileName, options);
-}
-
-std::string ExportLossNote(const TgtCustomDocumentEngine& engine) {
-  const auto* sheet = dynamic_cast<const TgtCustomSpreadSheetEngine*>(&engine);
-  if (!sheet || sheet->ReplacedCharacters() == 0) return {};
-  const long long n = sheet->ReplacedCharacters();
-  return std::to_string(n) + (n == 1 ? " character" : " characters") +
-         " outside Windows-1252 written as \"?\"";
 }

@@ -96,6 +96,10 @@ std::string ExportFormatNames(std::string_view separator = ", ");
 // format must have an engine.
 std::unique_ptr<TgtCustomDocumentEngine> MakeEngine(const TExportFormat& format);
 
+// Characters of the last documents that the engine's format could not hold and wrote as "?"
+// (the spreadsheet formats keep 8-bit Windows-1252 text); 0 for engines that keep every one.
+long long ReplacedCharacters(const TgtCustomDocumentEngine& engine);
+
 // Writes one source file in the format under `fileName`: through the format's exporter, or laid
 // out by `engine` (of the format, measuring in pixels; a page engine replaces the name's
 // extension with its own) with the page options. Returns the files written, none when the
@@ -105,8 +109,3 @@ std::vector<std::string> ExportSource(const TExportFormat& format, TSyntaxParser
                                       const std::string& source, const std::string& fileName,
                                       TgtCustomDocumentEngine* engine,
                                       const TDocumentExportOptions& options);
-
-// What a finished document could not hold, as one line for the user ("3 characters outside
-// Windows-1252 written as "?""); empty when nothing was lost. The 8-bit spreadsheet formats
-// replace the characters they cannot store.
-std::string ExportLossNote(const TgtCustomDocumentEngine& engine);

@@ -87,7 +87,8 @@ TEST(HostileCli, AFullStandardOutputIsReported) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TScratchFolder dir;
   std::string big;
-  for (int i = 0; i < 3000; ++i) big += "int x" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  for (int i = 0; i < 3000; ++i)
+    big += "int x" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
   WriteFileBytes(dir.File("Small.java"), "class A {}\n");
   WriteFileBytes(dir.File("Big.java"), big);
   for (const char* file : {"Small.java", "Big.java"}) {
