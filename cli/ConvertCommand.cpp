@@ -26,7 +26,7 @@ struct TConvertOptions {
   bool Help = false;
   const TExportFormat* Format = nullptr;
   std::string Output;  // -o: the one output file; empty: next to each source
-  std::string Scheme;  // --scheme, or data/java.sch
+  std::string Scheme;  // --scheme, or java.sch
   bool Tidy = true;
   // The format's own options, prepared; null when it has none.
   std::unique_ptr<TFormatCliOptions> FormatOptions;
@@ -41,56 +41,37 @@ std::string ListWords(const std::vector<std::string>& words) {
   return text;
 }
 
-// An option of the help and its text, the text broken at blanks into lines of at most 80
-// characters that start in column 18.
-std::string OptionHelp(const std::string& option, const std::string& text) {
-  constexpr std::size_t kIndent = 18, kWidth = 80;
-  std::string out, line = "  " + option;
-  line.resize(kIndent, ' ');
-  bool lineEmpty = true;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    auto end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(start, end - start);
-    if (!lineEmpty && line.size() + 1 + word.size() > kWidth) {
-      out += line + "\n";
-      line = std::string(kIndent, ' ');
-      lineEmpty = true;
-    }
-    line += (lineEmpty ? "" : " ") + word;
-    lineEmpty = false;
-    start = end + 1;
-  }
-  return out + line + "\n";
-}
-
-std::string ConvertUsage() {
+std::vector<TCommandOption> MakeConvertOptions() {
   std::vector<std::string> names, outputs;
   for (const TExportFormat& f : ExportFormats()) {
     names.push_back(f.Name);
     outputs.push_back(std::string("Foo") + f.Extension);
   }
-  const std::string formatHelp =
-      ListWords(names) +
-      ". Without it, the \"Default Export Format\" of data/Options.ini decides, as the desktop "
-      "program's Convert does.";
-  const std::string outputHelp =
-      "the output file (only with one FILE). Otherwise each output is written next to its "
-      "source: Foo.java becomes " +
-      ListWords(outputs) + ". Page formats replace OUTPUT's extension with their own.";
-  return "Usage: quillmark-cli convert [--to FORMAT] [-o OUTPUT] [--no-tidy] [--scheme FILE] "
-         "FILE...\n"
+  return {
+      {"", "--to", "FORMAT",
+       ListWords(names) +
+           ". Without it, the \"Default Export Format\" of Options.ini decides, as the desktop "
+           "program's Convert does."},
+      {"-o", "--output", "OUTPUT",
+       "the output file (only with one FILE). Otherwise each output is written next to its "
+       "source: Foo.java becomes " +
+           ListWords(outputs) + ". Page formats replace OUTPUT's extension with their own."},
+      {"", "--no-tidy", "", "leave the HTML as the exporter writes it (no tidier pass)"},
+      {"", "--scheme", "NAME|FILE", "highlight with this scheme instead of java.sch"},
+      {"-h", "--help", "", "show this help"},
+  };
+}
+
+std::string ConvertUsage() {
+  return "Usage: quillmark-cli convert [--to FORMAT] [-o OUTPUT] [--no-tidy]\n"
+         "                             [--scheme NAME|FILE] [FORMAT options] FILE...\n"
          "\n"
          "Converts Java source files to highlighted documents.\n"
          "\n" +
-         OptionHelp("--to FORMAT", formatHelp) + OptionHelp("-o OUTPUT", outputHelp) +
-         "  --no-tidy       leave the HTML as the exporter writes it (no tidier pass)\n"
-         "  --scheme FILE   highlight with this scheme instead of data/java.sch\n"
-         "  -h, --help      show this help\n"
+         OptionsHelp(ConvertOptions()) +
          "\n"
          "Pages hold the text from (25, 25) to the \"PDF Page Width\" and \"PDF Page Height\"\n"
-         "of data/Options.ini (750 and 800 pixels by default).\n"
+         "of Options.ini (750 and 800 pixels by default).\n"
          "\n"
          "A source file is never overwritten. Files that cannot be converted are reported,\n"
          "the others are still converted, and the exit code is 1.\n";
@@ -105,6 +86,16 @@ void PrintConvertHelp() {
     std::fputs("\n", stdout);
     std::fputs(f.Cli->Help, stdout);
   }
+}
+
+// Every option convert knows: its own and those of every format.
+std::vector<std::string> AllConvertOptionNames() {
+  std::vector<std::string> names = OptionNames(ConvertOptions());
+  for (const TExportFormat& f : ExportFormats())
+    if (f.Cli)
+      for (const TCliOption& o : f.Cli->Options)
+        if (std::find(names.begin(), names.end(), o.Name) == names.end()) names.push_back(o.Name);
+  return names;
 }
 
 // The format's own option of that name; null when it has none.
@@ -161,24 +152,28 @@ TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
       return args[++i];
     };
-    if (a == "-h" || a == "--help") {
-      o.Help = true;
-      return o;
-    } else if (a == "--to") {
-      to = value();
-    } else if (a == "-o" || a == "--output") {
-      o.Output = value();
-    } else if (a == "--scheme") {
-      o.Scheme = value();
-    } else if (a == "--no-tidy") {
-      o.Tidy = false;
-    } else if (a == "--") {
+    if (a == "--") {
       o.Files.insert(o.Files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
       break;
-    } else if (const TCliOption* option = FindFormatOption(a)) {
-      formatArgs.emplace_back(a, option->TakesValue ? value() : std::string());
+    }
+    if (const TCommandOption* option = FindCommandOption(ConvertOptions(), a)) {
+      const std::string& name = option->Long;
+      if (name == "--help") {
+        o.Help = true;
+        return o;
+      } else if (name == "--to") {
+        to = value();
+      } else if (name == "--output") {
+        o.Output = value();
+      } else if (name == "--scheme") {
+        o.Scheme = value();
+      } else if (name == "--no-tidy") {
+        o.Tidy = false;
+      }
+    } else if (const TCliOption* formatOption = FindFormatOption(a)) {
+      formatArgs.emplace_back(a, formatOption->TakesValue ? value() : std::string());
     } else if (a.size() > 1 && a[0] == '-') {
-      throw std::invalid_argument("unknown option '" + a + "' for convert (try convert --help)");
+      throw std::invalid_argument(UnknownOptionMessage(a, "convert", AllConvertOptionNames()));
     } else {
       o.Files.push_back(a);
     }
@@ -277,6 +272,11 @@ void TidyWritten(const std::vector<std::string>& written) {
 }
 
 }  // namespace
+
+std::span<const TCommandOption> ConvertOptions() {
+  static const std::vector<TCommandOption> options = MakeConvertOptions();
+  return options;
+}
 
 int RunConvertCommand(const std::vector<std::string>& args) {
   TConvertOptions options;

@@ -104,7 +104,7 @@ TEST(ConvertCli, HelpShowsEveryFormatAndItsOptions) {
       EXPECT_NE(help.out.find(option.Name), std::string::npos) << option.Name;
   }
   auto usage = RunCli({"--help"}, dir.Path());
-  EXPECT_NE(usage.out.find("[--to " + ExportFormatNames("|") + "]"), std::string::npos)
+  EXPECT_NE(usage.out.find("Formats: " + ExportFormatNames() + "."), std::string::npos)
       << usage.out;
 }
 
