@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -26,7 +27,7 @@ struct TConvertOptions {
   bool Help = false;
   const TExportFormat* Format = nullptr;
   std::string Output;  // -o: the one output file; empty: next to each source
-  std::string Scheme;  // --scheme, or java.sch
+  std::string Scheme;  // --scheme's file; empty: each source's by its extension
   bool Tidy = true;
   // The format's own options, prepared; null when it has none.
   std::unique_ptr<TFormatCliOptions> FormatOptions;
@@ -57,7 +58,10 @@ std::vector<TCommandOption> MakeConvertOptions() {
        "source: Foo.java becomes " +
            ListWords(outputs) + ". Page formats replace OUTPUT's extension with their own."},
       {"", "--no-tidy", "", "leave the HTML as the exporter writes it (no tidier pass)"},
-      {"", "--scheme", "NAME|FILE", "highlight with this scheme instead of java.sch"},
+      {"", "--scheme", "NAME|FILE",
+       "highlight every FILE with this scheme: a bundled one by name (java, c, cpp, csharp, "
+       "javascript, python, xml, sql, html) or a scheme file. Without it, each FILE with the "
+       "bundled scheme of its extension (java for any other)."},
       {"-h", "--help", "", "show this help"},
   };
 }
@@ -166,7 +170,7 @@ TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
       } else if (name == "--output") {
         o.Output = value();
       } else if (name == "--scheme") {
-        o.Scheme = value();
+        o.Scheme = SchemeFileForArgument(value());
       } else if (name == "--no-tidy") {
         o.Tidy = false;
       }
@@ -192,23 +196,39 @@ TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
     for (const auto& [name, v] : formatArgs) o.FormatOptions->Set(name, v);
     o.FormatOptions->Prepare();
   }
-  if (o.Scheme.empty()) o.Scheme = JavaSchemeFile();
   return o;
 }
 
-// Reports why the scheme cannot be used; false then.
-bool LoadConvertScheme(TSyntaxParser& parser, const std::string& scheme) {
+// Reports why the scheme cannot be used, after `who` when given; false then.
+bool LoadConvertScheme(TSyntaxParser& parser, const std::string& scheme, const std::string& who) {
+  const std::string prefix = who.empty() ? "" : who + ": ";
   try {
     ReadFileBytes(scheme);
     LoadScheme(parser, scheme);
     return true;
   } catch (const EFileError& e) {
-    ReportError(std::string(e.what()));
+    ReportError(prefix + e.what());
   } catch (const std::exception& e) {
-    ReportError(scheme + ": cannot read syntax scheme: " + e.what());
+    ReportError(prefix + scheme + ": cannot read syntax scheme: " + e.what());
   }
   return false;
 }
+
+// The parsers of one run, one per scheme file, each loaded when a source first needs it.
+class TParsers {
+ public:
+  // The parser of a scheme file; null, with the reason reported after the source's name, when
+  // the scheme cannot be used.
+  TSyntaxParser* For(const std::string& scheme, const std::string& source) {
+    if (auto it = parsers_.find(scheme); it != parsers_.end()) return it->second.get();
+    auto parser = std::make_unique<TSyntaxParser>();
+    if (!LoadConvertScheme(*parser, scheme, source)) return nullptr;
+    return (parsers_[scheme] = std::move(parser)).get();
+  }
+
+ private:
+  std::map<std::string, std::unique_ptr<TSyntaxParser>> parsers_;
+};
 
 // Step 2: one source file, its outputs added to `written`. Reports why it failed; false then.
 bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
@@ -293,8 +313,9 @@ int RunConvertCommand(const std::vector<std::string>& args) {
     PrintConvertHelp();
     return 0;
   }
-  TSyntaxParser parser;
-  if (!LoadConvertScheme(parser, options.Scheme)) return 1;
+  TParsers parsers;
+  // A scheme named on the command line that cannot be used fails the whole run at once.
+  if (!options.Scheme.empty() && !parsers.For(options.Scheme, "")) return 1;
   TDocumentExportOptions pageOptions = ReadDocumentExportOptions();
   // A script never waits on a dialog or a viewer.
   pageOptions.ShowSetupDialog = false;
@@ -302,8 +323,11 @@ int RunConvertCommand(const std::vector<std::string>& args) {
 
   bool failed = false;
   std::vector<std::string> written;
-  for (const auto& source : options.Files)
-    if (!ConvertFile(options, parser, pageOptions, source, written)) failed = true;
+  for (const auto& source : options.Files) {
+    TSyntaxParser* parser =
+        parsers.For(options.Scheme.empty() ? SchemeFileForSource(source) : options.Scheme, source);
+    if (!parser || !ConvertFile(options, *parser, pageOptions, source, written)) failed = true;
+  }
   if (options.Tidy && options.Format->Exporter == TExporterKind::Html && !written.empty())
     TidyWritten(written);
   for (const auto& w : written) std::printf("%s\n", w.c_str());

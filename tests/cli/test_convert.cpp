@@ -197,3 +197,34 @@ TEST(ConvertCli, PdfNamesFollowTheEngine) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(Slurp(dir.File("B.pdf")), Slurp(kFixture));
 }
+
+TEST(ConvertCli, EachSourceIsHighlightedWithTheSchemeOfItsExtension) {
+  TScratchFolder dir;
+  WriteFileBytes(dir.File("a.py"), "def f(): pass  # done\n");
+  WriteFileBytes(dir.File("B.java"), "class B { /* # */ }\n");
+  WriteFileBytes(dir.File("c.sql"), "SELECT 1 -- one\n");
+  // One run over sources of three languages, then each again with its scheme named.
+  auto r = RunCli({"convert", "--to", "html", "--no-tidy", dir.File("a.py"), dir.File("B.java"),
+                   dir.File("c.sql")},
+                  dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const struct {
+    const char* source;
+    const char* scheme;
+    const char* output;
+  } cases[] = {
+      {"a.py", "python", "a.html"}, {"B.java", "java", "B.html"}, {"c.sql", "sql", "c.html"}};
+  for (const auto& c : cases) {
+    r = RunCli({"convert", "--to", "html", "--no-tidy", "--scheme", c.scheme, "-o",
+                dir.File("named.html"), dir.File(c.source)},
+               dir.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Slurp(dir.File(c.output)), Slurp(dir.File("named.html"))) << c.source;
+  }
+  // --scheme wins over the extension.
+  r = RunCli({"convert", "--to", "html", "--no-tidy", "--scheme", "java", "-o",
+              dir.File("java.html"), dir.File("a.py")},
+             dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(Slurp(dir.File("java.html")), Slurp(dir.File("a.html")));
+}

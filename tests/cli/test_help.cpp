@@ -83,10 +83,15 @@ TEST(NearestWord, PicksASlipNotAnotherWord) {
     const char* nearest;
   } cases[] = {
       {"--scehme", "--scheme"},  // two neighbours swapped: one edit
-      {"--schema", "--scheme"},  {"--sch", "--scheme"},  // the start of a name
-      {"--ot", "--to"},          {"--too", "--to"},      {"--output=x.html", "--output"},
-      {"-x", ""},                // one letter is too short to guess from
-      {"--tidy", ""},            {"--verbose", ""},      {"--to", ""},  // an exact name is no slip
+      {"--schema", "--scheme"},
+      {"--sch", "--scheme"},  // the start of a name
+      {"--ot", "--to"},
+      {"--too", "--to"},
+      {"--output=x.html", "--output"},
+      {"-x", ""},  // one letter is too short to guess from
+      {"--tidy", ""},
+      {"--verbose", ""},
+      {"--to", ""},  // an exact name is no slip
   };
   for (const auto& c : cases) EXPECT_EQ(NearestWord(c.given, names), c.nearest) << c.given;
 }
