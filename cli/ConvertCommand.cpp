@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -76,6 +79,9 @@ std::string ConvertUsage() {
          "\n"
          "Pages hold the text from (25, 25) to the \"PDF Page Width\" and \"PDF Page Height\"\n"
          "of Options.ini (750 and 800 pixels by default).\n"
+         "\n"
+         "A FILE of - is standard input, converted on its own; without -o its document goes\n"
+         "to standard output (not for formats that write a file per page).\n"
          "\n"
          "A source file is never overwritten. Files that cannot be converted are reported,\n"
          "the others are still converted, and the exit code is 1.\n";
@@ -184,10 +190,19 @@ TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
   }
   if (o.Files.empty())
     throw std::invalid_argument("convert needs at least one file (try convert --help)");
+  const bool fromStdin = std::find(o.Files.begin(), o.Files.end(), "-") != o.Files.end();
+  if (fromStdin && o.Files.size() != 1)
+    throw std::invalid_argument(
+        "- (standard input) cannot be converted together with other files; convert it on its "
+        "own");
   if (!o.Output.empty() && o.Files.size() != 1)
     throw std::invalid_argument(
         "-o takes one input file; without it outputs go next to their sources");
   o.Format = &ChooseFormat(to);
+  if (fromStdin && o.Output.empty() && o.Format->FilePerPage)
+    throw std::invalid_argument(std::string("--to ") + o.Format->Name +
+                                " writes a file per page, which cannot go to standard output; "
+                                "name the output with -o");
   for (const auto& [name, v] : formatArgs)
     if (!FindOption(*o.Format, name))
       throw std::invalid_argument(name + " needs " + FormatsWithOption(name));
@@ -291,6 +306,41 @@ void TidyWritten(const std::vector<std::string>& written) {
   if (!tidied) ReportError("warning: the HTML tidier did not run; the HTML is left untidied");
 }
 
+// Standard input, whole, into `file`. Throws EFileError when it cannot be read or is larger than
+// a source file may be.
+void CopyStandardInput(const std::string& file) {
+  std::string bytes;
+  char buffer[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    bytes.append(buffer, n);
+    if (bytes.size() > kMaxSourceBytes)
+      throw EFileError("standard input: larger than a source file may be");
+  }
+  if (std::ferror(stdin)) throw EFileError("standard input: cannot be read");
+  WriteFileBytes(file, bytes);
+}
+
+// The one document of a run from standard input, to standard output. Reports why it could not
+// be written; false then.
+bool SendToStandardOutput(const std::vector<std::string>& written) {
+  if (written.size() != 1) {
+    ReportError("standard output takes one document, and this conversion wrote " +
+                std::to_string(written.size()));
+    return false;
+  }
+  try {
+    const std::string bytes = ReadFileBytes(written.front(), std::string::npos);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+        std::fflush(stdout) == 0)
+      return true;
+    ReportError(std::string("standard output: ") + std::strerror(errno));
+  } catch (const EFileError& e) {
+    ReportError(e.what());
+  }
+  return false;
+}
+
 }  // namespace
 
 std::span<const TCommandOption> ConvertOptions() {
@@ -321,15 +371,40 @@ int RunConvertCommand(const std::vector<std::string>& args) {
   pageOptions.ShowSetupDialog = false;
   pageOptions.OpenAfterExport = false;
 
+  // "-": standard input goes through a copy in a folder of this run, and without -o so does the
+  // document on its way to standard output.
+  const bool fromStdin = options.Files.front() == "-";
+  const bool toStdout = fromStdin && options.Output.empty();
+  std::optional<TRunFolder> pipeFolder;
+  std::string stdinCopy;
+  if (fromStdin) {
+    pipeFolder.emplace();
+    if (pipeFolder->Path().empty()) {
+      ReportError("cannot create a scratch folder for standard input");
+      return 1;
+    }
+    stdinCopy = pipeFolder->Path() + "/stdin";
+    try {
+      CopyStandardInput(stdinCopy);
+    } catch (const EFileError& e) {
+      ReportError(e.what());
+      return 1;
+    }
+    if (toStdout) options.Output = pipeFolder->Path() + "/stdout" + options.Format->Extension;
+  }
+
   bool failed = false;
   std::vector<std::string> written;
-  for (const auto& source : options.Files) {
+  for (const auto& file : options.Files) {
+    // Standard input gets the scheme of a name without an extension.
+    const std::string& source = fromStdin ? stdinCopy : file;
     TSyntaxParser* parser =
-        parsers.For(options.Scheme.empty() ? SchemeFileForSource(source) : options.Scheme, source);
+        parsers.For(options.Scheme.empty() ? SchemeFileForSource(file) : options.Scheme, file);
     if (!parser || !ConvertFile(options, *parser, pageOptions, source, written)) failed = true;
   }
   if (options.Tidy && options.Format->Exporter == TExporterKind::Html && !written.empty())
     TidyWritten(written);
+  if (toStdout) return !failed && SendToStandardOutput(written) ? 0 : 1;
   for (const auto& w : written) std::printf("%s\n", w.c_str());
   return failed ? 1 : 0;
 }

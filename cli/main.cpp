@@ -43,7 +43,9 @@ std::string Usage() {
     text += OptionHelp("", c.Description);
   }
   return text + "\nOptions:\n" + OptionsHelp(kGlobalOptions) + "\nFormats: " + ExportFormatNames() +
-         ".\n";
+         ".\n"
+         "convert reads a FILE of - from standard input and, without -o, writes its document to\n"
+         "standard output.\n";
 }
 
 }  // namespace
