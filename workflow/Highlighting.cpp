@@ -35,7 +35,9 @@ std::string SchemeNameForSource(const std::string& sourcePath) {
   return "java";
 }
 
-std::string BundledSchemeFile(const std::string& name) { return DataFolder() + name + ".sch"; }
+std::string BundledSchemeFile(const std::string& name) {
+  return SharedDataFolder() + name + ".sch";
+}
 
 std::string SchemeFileForSource(const std::string& sourcePath) {
   return BundledSchemeFile(SchemeNameForSource(sourcePath));

@@ -15,7 +15,7 @@ std::string HtmlSchemeFile();
 // without regard to case): "c", "cpp", "csharp", "javascript", "python", "xml", "sql", "html",
 // and "java" for every other file.
 std::string SchemeNameForSource(const std::string& sourcePath);
-// DataFolder() + name + ".sch".
+// SharedDataFolder() + name + ".sch".
 std::string BundledSchemeFile(const std::string& name);
 // BundledSchemeFile(SchemeNameForSource(sourcePath)).
 std::string SchemeFileForSource(const std::string& sourcePath);

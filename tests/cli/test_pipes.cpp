@@ -25,8 +25,8 @@ TEST(PipeCli, StandardInputToStandardOutputIsTheDocumentOfTheFile) {
   fs::copy_file(kFixture, dir.File("named/stdin"));
   for (const char* format : {"html", "rtf", "pdf"}) {
     const std::string output = dir.File(std::string("named/out.") + format);
-    const Result file = RunCli({"convert", "--to", format, "-o", output, dir.File("named/stdin")},
-                               dir.Path());
+    const Result file =
+        RunCli({"convert", "--to", format, "-o", output, dir.File("named/stdin")}, dir.Path());
     ASSERT_EQ(file.exitCode, 0) << file.err;
     const Result pipe = RunCliWithInput({"convert", "--to", format, "-"}, dir.Path(), kFixture);
     ASSERT_EQ(pipe.exitCode, 0) << pipe.err;
