@@ -32,6 +32,7 @@ struct TConvertOptions {
   std::string Output;  // -o: the one output file; empty: next to each source
   std::string Scheme;  // --scheme's file; empty: each source's by its extension
   bool Tidy = true;
+  bool LineNumbers = false;
   // The format's own options, prepared; null when it has none.
   std::unique_ptr<TFormatCliOptions> FormatOptions;
   std::vector<std::string> Files;
@@ -61,6 +62,9 @@ std::vector<TCommandOption> MakeConvertOptions() {
        "source: Foo.java becomes " +
            ListWords(outputs) + ". Page formats replace OUTPUT's extension with their own."},
       {"", "--no-tidy", "", "leave the HTML as the exporter writes it (no tidier pass)"},
+      {"", "--line-numbers", "",
+       "begin each line with its number, right-aligned in grey (in HTML outside the text a "
+       "reader selects)"},
       {"", "--scheme", "NAME|FILE",
        "highlight every FILE with this scheme: a bundled one by name (java, c, cpp, csharp, "
        "javascript, python, xml, sql, html) or a scheme file. Without it, each FILE with the "
@@ -70,7 +74,7 @@ std::vector<TCommandOption> MakeConvertOptions() {
 }
 
 std::string ConvertUsage() {
-  return "Usage: quillmark-cli convert [--to FORMAT] [-o OUTPUT] [--no-tidy]\n"
+  return "Usage: quillmark-cli convert [--to FORMAT] [-o OUTPUT] [--no-tidy] [--line-numbers]\n"
          "                             [--scheme NAME|FILE] [FORMAT options] FILE...\n"
          "\n"
          "Converts Java source files to highlighted documents.\n"
@@ -179,6 +183,8 @@ TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
         o.Scheme = SchemeFileForArgument(value());
       } else if (name == "--no-tidy") {
         o.Tidy = false;
+      } else if (name == "--line-numbers") {
+        o.LineNumbers = true;
       }
     } else if (const TCliOption* formatOption = FindFormatOption(a)) {
       formatArgs.emplace_back(a, formatOption->TakesValue ? value() : std::string());
@@ -370,6 +376,7 @@ int RunConvertCommand(const std::vector<std::string>& args) {
   // A script never waits on a dialog or a viewer.
   pageOptions.ShowSetupDialog = false;
   pageOptions.OpenAfterExport = false;
+  pageOptions.LineNumbers = options.LineNumbers;
 
   // "-": standard input goes through a copy in a folder of this run, and without -o so does the
   // document on its way to standard output.

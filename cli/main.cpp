@@ -18,7 +18,9 @@ struct TCommand {
 };
 
 const TCommand kCommands[] = {
-    {"convert", "[--to FORMAT] [-o OUTPUT] [--no-tidy] [--scheme NAME|FILE] FILE...",
+    {"convert",
+     "[--to FORMAT] [-o OUTPUT] [--no-tidy] [--line-numbers]\n"
+     "          [--scheme NAME|FILE] FILE...",
      "convert source files to highlighted documents, each output next to its source (see "
      "convert --help)",
      &RunConvertCommand},

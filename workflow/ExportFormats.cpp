@@ -176,7 +176,7 @@ std::vector<std::string> ExportSource(const TExportFormat& format, TSyntaxParser
                                       TgtCustomDocumentEngine* engine,
                                       const TDocumentExportOptions& options) {
   if (format.Exporter) {
-    ExportSourceFile(parser, source, fileName, *format.Exporter);
+    ExportSourceFile(parser, source, fileName, *format.Exporter, options.LineNumbers);
     return {fileName};
   }
   if (!engine) InternalError(std::string(format.Name) + " needs its engine");

@@ -64,12 +64,13 @@ void LoadScheme(TSyntaxParser& parser, const std::string& schemeFile) {
 }
 
 void ExportSourceFile(TSyntaxParser& parser, const std::string& source, const std::string& output,
-                      TExporterKind exporter) {
+                      TExporterKind exporter, bool lineNumbers) {
   TDCMemo memo;
   memo.LoadFromFile(source);
   const auto slash = source.rfind('/');
   memo.DocumentName = slash == std::string::npos ? source : source.substr(slash + 1);
   memo.SetParser(&parser);
+  memo.ExportLineNumbers = lineNumbers;
   if (exporter == TExporterKind::Html)
     memo.SaveToHtmlFile(output);
   else

@@ -32,6 +32,6 @@ enum class TExporterKind { Html, Rtf };
 
 // Reads a source file (UTF-8, or Windows-1252 when it is not valid UTF-8), highlights it with the
 // parser and writes the export to `output`, whole or not at all. Throws EFileError naming the
-// file that could not be read or written.
+// file that could not be read or written. With `lineNumbers` each line begins with its number.
 void ExportSourceFile(TSyntaxParser& parser, const std::string& source, const std::string& output,
-                      TExporterKind exporter);
+                      TExporterKind exporter, bool lineNumbers = false);

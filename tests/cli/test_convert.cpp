@@ -228,3 +228,28 @@ TEST(ConvertCli, EachSourceIsHighlightedWithTheSchemeOfItsExtension) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(Slurp(dir.File("java.html")), Slurp(dir.File("a.html")));
 }
+
+TEST(ConvertCli, LineNumbersAreOffByDefaultAndOnWithTheOption) {
+  TScratchFolder dir;
+  WriteFileBytes(dir.File("A.java"), "class A {\n  int a;\n}\n");
+  for (const char* format : {"html", "rtf", "pdf", "svg", "png"}) {
+    const std::string plain = dir.File(std::string("plain.") + format);
+    const std::string numbered = dir.File(std::string("numbered.") + format);
+    auto r = RunCli({"convert", "--to", format, "--no-tidy", "-o", plain, dir.File("A.java")},
+                    dir.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = RunCli({"convert", "--to", format, "--no-tidy", "--line-numbers", "-o", numbered,
+                dir.File("A.java")},
+               dir.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The first file written (page formats number theirs: "numbered1.svg") and its plain twin.
+    const std::string written = r.out.substr(0, r.out.find('\n'));
+    std::string plainWritten = written;
+    plainWritten.replace(plainWritten.rfind("numbered"), 8, "plain");
+    ASSERT_TRUE(fs::exists(plainWritten)) << plainWritten;
+    EXPECT_NE(Slurp(written), Slurp(plainWritten)) << format;
+  }
+  // The HTML and RTF exports are the editor's with numbers in the gutter's grey.
+  EXPECT_NE(Slurp(dir.File("numbered.html")).find(">1&nbsp;</span>"), std::string::npos);
+  EXPECT_NE(Slurp(dir.File("numbered.rtf")).find("{\\cf1 3 }"), std::string::npos);
+}

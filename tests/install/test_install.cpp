@@ -40,7 +40,7 @@ void Write(const fs::path& p, const std::string& text) {
 // Runs a program with exactly the environment given (nothing inherited), its output collected
 // through files in `scratch`.
 TRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-               const fs::path& scratch) {
+                const fs::path& scratch) {
   const fs::path out = scratch / "run.out", err = scratch / "run.err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -89,9 +89,9 @@ class Installed : public ::testing::Test {
   // One install for the whole suite, made read-only as a system prefix is.
   static void SetUpTestSuite() {
     root_ = new TScratchFolder;
-    const TRun install = RunProgram({QUILLMARK_CMAKE_COMMAND, "--install", QUILLMARK_BINARY_DIR,
-                              "--prefix", Prefix().string()},
-                             {"PATH=" + std::string(std::getenv("PATH"))}, root_->Path());
+    const TRun install = RunProgram(
+        {QUILLMARK_CMAKE_COMMAND, "--install", QUILLMARK_BINARY_DIR, "--prefix", Prefix().string()},
+        {"PATH=" + std::string(std::getenv("PATH"))}, root_->Path());
     ASSERT_EQ(install.ExitCode, 0) << install.Out << install.Err;
     SetWritable(Prefix(), false);
   }
@@ -138,7 +138,8 @@ TEST_F(Installed, FilesLandWhereTheSystemLooksForThem) {
         "share/man/man1/quillmark-cli.1.gz", "share/doc/quillmark/copyright",
         "share/doc/quillmark/changelog.Debian.gz"})
     EXPECT_TRUE(fs::is_regular_file(p / file)) << file;
-  for (const char* program : {"bin/quillmark-cli", "share/quillmark/astyle", "share/quillmark/tidy"})
+  for (const char* program :
+       {"bin/quillmark-cli", "share/quillmark/astyle", "share/quillmark/tidy"})
     EXPECT_NE(fs::status(p / program).permissions() & fs::perms::others_exec, fs::perms::none)
         << program;
   EXPECT_FALSE(fs::exists(p / "bin/data"));
