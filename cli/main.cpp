@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AppFolder.h"
 #include "Commands.h"
 #include "ExportFormats.h"
 
@@ -47,7 +48,13 @@ std::string Usage() {
   return text + "\nOptions:\n" + OptionsHelp(kGlobalOptions) + "\nFormats: " + ExportFormatNames() +
          ".\n"
          "convert reads a FILE of - from standard input and, without -o, writes its document to\n"
-         "standard output.\n";
+         "standard output.\n"
+         "\n"
+         "Settings folder (Options.ini, config/java/): " +
+         (IsInstalledLayout() ? UserDataFolder() : AppFolder() + "data/") +
+         "\n"
+         "Shipped data (schemes): " +
+         SharedDataFolder() + "\n";
 }
 
 }  // namespace

@@ -206,11 +206,20 @@ TEST_F(Installed, TwoHomesKeepSeparateSettings) {
   EXPECT_TRUE(fs::exists(three / ".config/quillmark/config/java/config-files.txt"));
 }
 
-TEST_F(Installed, VersionAndManualPages) {
+TEST_F(Installed, VersionHelpAndManualPages) {
   const fs::path home = Home("home");
   const TRun r = Cli({"--version"}, Env(home));
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Out.rfind("quillmark-cli ", 0), 0u) << r.Out;
+  // The help names the folders in use, without creating the user's.
+  const TRun help = Cli({"--help"}, Env(home));
+  EXPECT_NE(help.Out.find(": " + (home / ".config/quillmark/").string() + "\n"), std::string::npos)
+      << help.Out;
+  EXPECT_NE(
+      help.Out.find(": " + fs::weakly_canonical(Prefix() / "share/quillmark").string() + "/\n"),
+      std::string::npos)
+      << help.Out;
+  EXPECT_FALSE(fs::exists(home / ".config"));
   // The manual pages are gzip files (magic 1f 8b) of roff text.
   for (const char* page : {"quillmark.1.gz", "quillmark-cli.1.gz"})
     EXPECT_EQ(Slurp(Prefix() / "share/man/man1" / page).substr(0, 2), "\x1f\x8b") << page;
