@@ -1,10 +1,11 @@
 // The program's folders and the default indent configuration. Every file the program keeps
-// lives under AppFolder() + "data/"; nothing is resolved against the working folder.
+// lives under DataFolder() (the data/ folder beside the executable, or the user's own folder
+// when the program is installed); nothing is resolved against the working folder.
 #pragma once
 
 #include <string>
 
-#include "AppFolder.h"  // AppFolder(), DataFolder()
+#include "AppFolder.h"  // AppFolder(), DataFolder(), SharedDataFolder()
 
 // The name of the default indent configuration: "Default Config" of Options.ini [General] when
 // that file and section exist and the value is not empty, otherwise "standard".

@@ -2,12 +2,21 @@
 // process exit code; errors go to standard error as one line naming the file and the reason.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
+
+#include "CommandOptions.h"
 
 int RunTokensCommand(const std::vector<std::string>& args);
 int RunConvertCommand(const std::vector<std::string>& args);
 int RunIndentCommand(const std::vector<std::string>& args);
+
+// The options each command parses and shows in its help. Convert also takes the options of the
+// formats (TExportFormat::Cli).
+std::span<const TCommandOption> ConvertOptions();
+std::span<const TCommandOption> TokensOptions();
+std::span<const TCommandOption> IndentOptions();
 
 // "quillmark-cli: <message>" on standard error.
 void ReportError(const std::string& message);

@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -27,8 +31,9 @@ struct TConvertOptions {
   bool Help = false;
   const TExportFormat* Format = nullptr;
   std::string Output;  // -o: the one output file; empty: next to each source
-  std::string Scheme;  // --scheme, or data/java.sch
+  std::string Scheme;  // --scheme's file; empty: each source's by its extension
   bool Tidy = true;
+  bool LineNumbers = false;
   // The format's own options, prepared; null when it has none.
   std::unique_ptr<TFormatCliOptions> FormatOptions;
   std::vector<std::string> Files;
@@ -42,56 +47,46 @@ std::string ListWords(const std::vector<std::string>& words) {
   return text;
 }
 
-// An option of the help and its text, the text broken at blanks into lines of at most 80
-// characters that start in column 18.
-std::string OptionHelp(const std::string& option, const std::string& text) {
-  constexpr std::size_t kIndent = 18, kWidth = 80;
-  std::string out, line = "  " + option;
-  line.resize(kIndent, ' ');
-  bool lineEmpty = true;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    auto end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(start, end - start);
-    if (!lineEmpty && line.size() + 1 + word.size() > kWidth) {
-      out += line + "\n";
-      line = std::string(kIndent, ' ');
-      lineEmpty = true;
-    }
-    line += (lineEmpty ? "" : " ") + word;
-    lineEmpty = false;
-    start = end + 1;
-  }
-  return out + line + "\n";
-}
-
-std::string ConvertUsage() {
+std::vector<TCommandOption> MakeConvertOptions() {
   std::vector<std::string> names, outputs;
   for (const TExportFormat& f : ExportFormats()) {
     names.push_back(f.Name);
     outputs.push_back(std::string("Foo") + f.Extension);
   }
-  const std::string formatHelp =
-      ListWords(names) +
-      ". Without it, the \"Default Export Format\" of data/Options.ini decides, as the desktop "
-      "program's Convert does.";
-  const std::string outputHelp =
-      "the output file (only with one FILE). Otherwise each output is written next to its "
-      "source: Foo.java becomes " +
-      ListWords(outputs) + ". Page formats replace OUTPUT's extension with their own.";
-  return "Usage: quillmark-cli convert [--to FORMAT] [-o OUTPUT] [--no-tidy] [--scheme FILE] "
-         "FILE...\n"
+  return {
+      {"", "--to", "FORMAT",
+       ListWords(names) +
+           ". Without it, the \"Default Export Format\" of Options.ini decides, as the desktop "
+           "program's Convert does."},
+      {"-o", "--output", "OUTPUT",
+       "the output file (only with one FILE). Otherwise each output is written next to its "
+       "source: Foo.java becomes " +
+           ListWords(outputs) + ". Page formats replace OUTPUT's extension with their own."},
+      {"", "--no-tidy", "", "leave the HTML as the exporter writes it (no tidier pass)"},
+      {"", "--line-numbers", "",
+       "begin each line with its number, right-aligned in grey (in HTML outside the text a "
+       "reader selects)"},
+      {"", "--scheme", "NAME|FILE",
+       "highlight every FILE with this scheme: a bundled one by name (java, c, cpp, csharp, "
+       "javascript, python, xml, sql, html) or a scheme file. Without it, each FILE with the "
+       "bundled scheme of its extension (java for any other)."},
+      {"-h", "--help", "", "show this help"},
+  };
+}
+
+std::string ConvertUsage() {
+  return "Usage: quillmark-cli convert [--to FORMAT] [-o OUTPUT] [--no-tidy] [--line-numbers]\n"
+         "                             [--scheme NAME|FILE] [FORMAT options] FILE...\n"
          "\n"
          "Converts Java source files to highlighted documents.\n"
          "\n" +
-         OptionHelp("--to FORMAT", formatHelp) + OptionHelp("-o OUTPUT", outputHelp) +
-         "  --no-tidy       leave the HTML as the exporter writes it (no tidier pass)\n"
-         "  --scheme FILE   highlight with this scheme instead of data/java.sch\n"
-         "  -h, --help      show this help\n"
+         OptionsHelp(ConvertOptions()) +
          "\n"
          "Pages hold the text from (25, 25) to the \"PDF Page Width\" and \"PDF Page Height\"\n"
-         "of data/Options.ini (750 and 800 pixels by default).\n"
+         "of Options.ini (750 and 800 pixels by default).\n"
+         "\n"
+         "A FILE of - is standard input, converted on its own; without -o its document goes\n"
+         "to standard output (not for formats that write a file per page).\n"
          "\n"
          "A source file is never overwritten. Files that cannot be converted are reported,\n"
          "the others are still converted, and the exit code is 1.\n";
@@ -106,6 +101,16 @@ void PrintConvertHelp() {
     std::fputs("\n", stdout);
     std::fputs(f.Cli->Help, stdout);
   }
+}
+
+// Every option convert knows: its own and those of every format.
+std::vector<std::string> AllConvertOptionNames() {
+  std::vector<std::string> names = OptionNames(ConvertOptions());
+  for (const TExportFormat& f : ExportFormats())
+    if (f.Cli)
+      for (const TCliOption& o : f.Cli->Options)
+        if (std::find(names.begin(), names.end(), o.Name) == names.end()) names.push_back(o.Name);
+  return names;
 }
 
 // The format's own option of that name; null when it has none.
@@ -162,33 +167,55 @@ TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
       return args[++i];
     };
-    if (a == "-h" || a == "--help") {
-      o.Help = true;
-      return o;
-    } else if (a == "--to" || a == "-o" || a == "--output" || a == "--scheme") {
-      // An empty value would silently mean "the default" (format, output name, scheme).
+    // An empty value would silently mean "the default" (format, output name, scheme).
+    auto nonEmptyValue = [&]() -> const std::string& {
       const std::string& v = value();
       if (v.empty()) throw std::invalid_argument(a + " needs a value, not an empty one");
-      (a == "--to" ? to : a == "--scheme" ? o.Scheme : o.Output) = v;
-    } else if (a == "--no-tidy") {
-      o.Tidy = false;
-    } else if (a == "--") {
+      return v;
+    };
+    if (a == "--") {
       o.Files.insert(o.Files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
       break;
-    } else if (const TCliOption* option = FindFormatOption(a)) {
-      formatArgs.emplace_back(a, option->TakesValue ? value() : std::string());
+    }
+    if (const TCommandOption* option = FindCommandOption(ConvertOptions(), a)) {
+      const std::string& name = option->Long;
+      if (name == "--help") {
+        o.Help = true;
+        return o;
+      } else if (name == "--to") {
+        to = nonEmptyValue();
+      } else if (name == "--output") {
+        o.Output = nonEmptyValue();
+      } else if (name == "--scheme") {
+        o.Scheme = SchemeFileForArgument(nonEmptyValue());
+      } else if (name == "--no-tidy") {
+        o.Tidy = false;
+      } else if (name == "--line-numbers") {
+        o.LineNumbers = true;
+      }
+    } else if (const TCliOption* formatOption = FindFormatOption(a)) {
+      formatArgs.emplace_back(a, formatOption->TakesValue ? value() : std::string());
     } else if (a.size() > 1 && a[0] == '-') {
-      throw std::invalid_argument("unknown option '" + a + "' for convert (try convert --help)");
+      throw std::invalid_argument(UnknownOptionMessage(a, "convert", AllConvertOptionNames()));
     } else {
       o.Files.push_back(a);
     }
   }
   if (o.Files.empty())
     throw std::invalid_argument("convert needs at least one file (try convert --help)");
+  const bool fromStdin = std::find(o.Files.begin(), o.Files.end(), "-") != o.Files.end();
+  if (fromStdin && o.Files.size() != 1)
+    throw std::invalid_argument(
+        "- (standard input) cannot be converted together with other files; convert it on its "
+        "own");
   if (!o.Output.empty() && o.Files.size() != 1)
     throw std::invalid_argument(
         "-o takes one input file; without it outputs go next to their sources");
   o.Format = &ChooseFormat(to);
+  if (fromStdin && o.Output.empty() && o.Format->FilePerPage)
+    throw std::invalid_argument(std::string("--to ") + o.Format->Name +
+                                " writes a file per page, which cannot go to standard output; "
+                                "name the output with -o");
   for (const auto& [name, v] : formatArgs)
     if (!FindOption(*o.Format, name))
       throw std::invalid_argument(name + " needs " + FormatsWithOption(name));
@@ -197,23 +224,39 @@ TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
     for (const auto& [name, v] : formatArgs) o.FormatOptions->Set(name, v);
     o.FormatOptions->Prepare();
   }
-  if (o.Scheme.empty()) o.Scheme = JavaSchemeFile();
   return o;
 }
 
-// Reports why the scheme cannot be used; false then.
-bool LoadConvertScheme(TSyntaxParser& parser, const std::string& scheme) {
+// Reports why the scheme cannot be used, after `who` when given; false then.
+bool LoadConvertScheme(TSyntaxParser& parser, const std::string& scheme, const std::string& who) {
+  const std::string prefix = who.empty() ? "" : who + ": ";
   try {
     ReadFileBytes(scheme, kMaxSettingsBytes);
     LoadScheme(parser, scheme);
     return true;
   } catch (const EFileError& e) {
-    ReportError(std::string(e.what()));
+    ReportError(prefix + e.what());
   } catch (const std::exception& e) {
-    ReportError(scheme + ": cannot read syntax scheme: " + e.what());
+    ReportError(prefix + scheme + ": cannot read syntax scheme: " + e.what());
   }
   return false;
 }
+
+// The parsers of one run, one per scheme file, each loaded when a source first needs it.
+class TParsers {
+ public:
+  // The parser of a scheme file; null, with the reason reported after the source's name, when
+  // the scheme cannot be used.
+  TSyntaxParser* For(const std::string& scheme, const std::string& source) {
+    if (auto it = parsers_.find(scheme); it != parsers_.end()) return it->second.get();
+    auto parser = std::make_unique<TSyntaxParser>();
+    if (!LoadConvertScheme(*parser, scheme, source)) return nullptr;
+    return (parsers_[scheme] = std::move(parser)).get();
+  }
+
+ private:
+  std::map<std::string, std::unique_ptr<TSyntaxParser>> parsers_;
+};
 
 // Step 2: one source file, its outputs added to `written`. Reports why it failed; false then.
 bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
@@ -283,7 +326,47 @@ void TidyWritten(const std::vector<std::string>& written) {
   if (!tidied) ReportError("warning: the HTML tidier did not run; the HTML is left untidied");
 }
 
+// Standard input, whole, into `file`. Throws EFileError when it cannot be read or is larger than
+// a source file may be.
+void CopyStandardInput(const std::string& file) {
+  std::string bytes;
+  char buffer[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    bytes.append(buffer, n);
+    if (bytes.size() > kMaxSourceBytes)
+      throw EFileError("standard input: larger than a source file may be");
+  }
+  if (std::ferror(stdin)) throw EFileError("standard input: cannot be read");
+  WriteFileBytes(file, bytes);
+}
+
+// The one document of a run from standard input, to standard output. Reports why it could not
+// be written; false then.
+bool SendToStandardOutput(const std::vector<std::string>& written) {
+  if (written.size() != 1) {
+    ReportError("standard output takes one document, and this conversion wrote " +
+                std::to_string(written.size()));
+    return false;
+  }
+  try {
+    const std::string bytes = ReadFileBytes(written.front(), std::string::npos);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+        std::fflush(stdout) == 0)
+      return true;
+    ReportError(std::string("standard output: ") + std::strerror(errno));
+  } catch (const EFileError& e) {
+    ReportError(e.what());
+  }
+  return false;
+}
+
 }  // namespace
+
+std::span<const TCommandOption> ConvertOptions() {
+  static const std::vector<TCommandOption> options = MakeConvertOptions();
+  return options;
+}
 
 int RunConvertCommand(const std::vector<std::string>& args) {
   TConvertOptions options;
@@ -300,20 +383,50 @@ int RunConvertCommand(const std::vector<std::string>& args) {
     PrintConvertHelp();
     return 0;
   }
-  TSyntaxParser parser;
-  if (!LoadConvertScheme(parser, options.Scheme)) return 1;
+  TParsers parsers;
+  // A scheme named on the command line that cannot be used fails the whole run at once.
+  if (!options.Scheme.empty() && !parsers.For(options.Scheme, "")) return 1;
   TDocumentExportOptions pageOptions = ReadDocumentExportOptions();
   for (const auto& w : pageOptions.Warnings) ReportError("warning: " + w);
   // A script never waits on a dialog or a viewer.
   pageOptions.ShowSetupDialog = false;
   pageOptions.OpenAfterExport = false;
+  pageOptions.LineNumbers = options.LineNumbers;
+
+  // "-": standard input goes through a copy in a folder of this run, and without -o so does the
+  // document on its way to standard output.
+  const bool fromStdin = options.Files.front() == "-";
+  const bool toStdout = fromStdin && options.Output.empty();
+  std::optional<TRunFolder> pipeFolder;
+  std::string stdinCopy;
+  if (fromStdin) {
+    pipeFolder.emplace();
+    if (pipeFolder->Path().empty()) {
+      ReportError("cannot create a scratch folder for standard input");
+      return 1;
+    }
+    stdinCopy = pipeFolder->Path() + "/stdin";
+    try {
+      CopyStandardInput(stdinCopy);
+    } catch (const EFileError& e) {
+      ReportError(e.what());
+      return 1;
+    }
+    if (toStdout) options.Output = pipeFolder->Path() + "/stdout" + options.Format->Extension;
+  }
 
   bool failed = false;
   std::vector<std::string> written;
-  for (const auto& source : options.Files)
-    if (!ConvertFile(options, parser, pageOptions, source, written)) failed = true;
+  for (const auto& file : options.Files) {
+    // Standard input gets the scheme of a name without an extension.
+    const std::string& source = fromStdin ? stdinCopy : file;
+    TSyntaxParser* parser =
+        parsers.For(options.Scheme.empty() ? SchemeFileForSource(file) : options.Scheme, file);
+    if (!parser || !ConvertFile(options, *parser, pageOptions, source, written)) failed = true;
+  }
   if (options.Tidy && options.Format->Exporter == TExporterKind::Html && !written.empty())
     TidyWritten(written);
+  if (toStdout) return !failed && SendToStandardOutput(written) ? 0 : 1;
   for (const auto& w : written) std::printf("%s\n", w.c_str());
   return FinishStandardOutput(failed ? 1 : 0);
 }

@@ -17,25 +17,20 @@
 
 namespace {
 
-const char kIndentUsage[] =
-    "Usage: quillmark-cli indent [--config NAME|FILE] [-o OUTPUT | --in-place] FILE...\n"
-    "\n"
-    "Re-indents Java source files with the formatter (data/astyle, which runs astyle),\n"
-    "driven by an indent configuration.\n"
-    "\n"
-    "  --config NAME|FILE  the configuration: an existing file as it is, otherwise the\n"
-    "                      name of data/config/java/NAME.ini. Without it, the \"Default\n"
-    "                      Config\" of data/Options.ini, or \"standard\" when none is stored.\n"
-    "  -o OUTPUT           write the result to OUTPUT (one FILE)\n"
-    "  --in-place          re-indent every FILE where it is; the formatter keeps each\n"
-    "                      original beside it as FILE.orig\n"
-    "  -h, --help          show this help\n"
-    "\n"
-    "Without -o or --in-place the re-indented FILE goes to standard output. The shipped\n"
-    "configurations are listed in data/config/java/config-files.txt.\n"
-    "\n"
-    "When the formatter is missing, refuses an option or fails, no file is changed: the\n"
-    "reason is reported on one line and the exit code is 1.\n";
+std::string IndentUsage() {
+  return "Usage: quillmark-cli indent [--config NAME|FILE] [-o OUTPUT | --in-place] FILE...\n"
+         "\n"
+         "Re-indents Java source files with the formatter (astyle), driven by an indent\n"
+         "configuration.\n"
+         "\n" +
+         OptionsHelp(IndentOptions()) +
+         "\n"
+         "Without -o or --in-place the re-indented FILE goes to standard output. The shipped\n"
+         "configurations are listed in config/java/config-files.txt of the settings folder.\n"
+         "\n"
+         "When the formatter is missing, refuses an option or fails, no file is changed: the\n"
+         "reason is reported on one line and the exit code is 1.\n";
+}
 
 // The formatter's private copy of one file, in the system's temporary folder (TMPDIR, or /tmp
 // when that is unset or unusable), removed with the object. Its name ends in ".java" because
@@ -164,6 +159,21 @@ int IndentOne(const std::string& options, const std::string& file, const std::st
 
 }  // namespace
 
+std::span<const TCommandOption> IndentOptions() {
+  static const std::vector<TCommandOption> options = {
+      {"", "--config", "NAME|FILE",
+       "the configuration: an existing file as it is, otherwise the name of "
+       "config/java/NAME.ini in the settings folder. Without it, the \"Default Config\" of "
+       "Options.ini, or \"standard\" when none is stored."},
+      {"-o", "--output", "OUTPUT", "write the result to OUTPUT (one FILE)"},
+      {"", "--in-place", "",
+       "re-indent every FILE where it is; the formatter keeps each original beside it as "
+       "FILE.orig"},
+      {"-h", "--help", "", "show this help"},
+  };
+  return options;
+}
+
 int RunIndentCommand(const std::vector<std::string>& args) {
   std::string config;
   std::string output;
@@ -171,22 +181,24 @@ int RunIndentCommand(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "-h" || a == "--help") {
-      std::fputs(kIndentUsage, stdout);
+    const TCommandOption* option = FindCommandOption(IndentOptions(), a);
+    const std::string name = option ? option->Long : std::string();
+    if (name == "--help") {
+      std::fputs(IndentUsage().c_str(), stdout);
       return 0;
-    } else if (a == "--config" || a == "-o" || a == "--output") {
+    } else if (name == "--config" || name == "--output") {
       if (i + 1 >= args.size()) {
         ReportError(a + " needs a value");
         return 2;
       }
-      (a == "--config" ? config : output) = args[++i];
-    } else if (a == "--in-place") {
+      (name == "--config" ? config : output) = args[++i];
+    } else if (name == "--in-place") {
       inPlace = true;
     } else if (a == "--") {
       files.insert(files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
       break;
     } else if (a.size() > 1 && a[0] == '-') {
-      ReportError("unknown option '" + a + "' for indent (try indent --help)");
+      ReportError(UnknownOptionMessage(a, "indent", OptionNames(IndentOptions())));
       return 2;
     } else {
       files.push_back(a);

@@ -2,45 +2,62 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "AppFolder.h"
 #include "Commands.h"
 #include "ExportFormats.h"
 
 namespace {
 
+struct TCommand {
+  const char* Name;
+  const char* Synopsis;     // its options, after the name
+  const char* Description;  // what it does, one paragraph
+  int (*Run)(const std::vector<std::string>&);
+};
+
+const TCommand kCommands[] = {
+    {"convert",
+     "[--to FORMAT] [-o OUTPUT] [--no-tidy] [--line-numbers]\n"
+     "          [--scheme NAME|FILE] FILE...",
+     "convert source files to highlighted documents, each output next to its source (see "
+     "convert --help)",
+     &RunConvertCommand},
+    {"tokens", "[--scheme NAME|FILE] FILE",
+     "print how the highlighter classifies FILE, line by line: each run of characters with its "
+     "style index and name, and the line state at the end of the line",
+     &RunTokensCommand},
+    {"indent", "[--config NAME|FILE] [-o OUTPUT | --in-place] FILE...",
+     "re-indent Java files with astyle and an indent configuration (see indent --help)",
+     &RunIndentCommand},
+};
+
+const TCommandOption kGlobalOptions[] = {
+    {"-h", "--help", "", "show this help"},
+    {"-V", "--version", "", "show the version"},
+};
+
 std::string Usage() {
-  return "Usage: quillmark-cli COMMAND [OPTIONS] FILE...\n"
+  std::string text = "Usage: quillmark-cli COMMAND [OPTIONS] FILE...\n\nCommands:\n";
+  for (const TCommand& c : kCommands) {
+    text += "  " + std::string(c.Name) + " " + c.Synopsis + "\n";
+    text += OptionHelp("", c.Description);
+  }
+  return text + "\nOptions:\n" + OptionsHelp(kGlobalOptions) + "\nFormats: " + ExportFormatNames() +
+         ".\n"
+         "convert reads a FILE of - from standard input and, without -o, writes its document to\n"
+         "standard output.\n"
          "\n"
-         "Commands:\n"
-         "  convert [--to " +
-         ExportFormatNames("|") +
-         "] [-o OUTPUT] [--no-tidy]\n"
-         "          [--scheme FILE] FILE...\n"
-         "                                convert Java files to highlighted documents, each\n"
-         "                                output next to its source (see convert --help)\n"
-         "  tokens [--scheme NAME|FILE] FILE\n"
-         "                                print how the highlighter classifies FILE, line by "
-         "line:\n"
-         "                                each run of characters with its style index and name,\n"
-         "                                and the line state at the end of the line\n"
-         "  indent [--config NAME|FILE] [-o OUTPUT | --in-place] FILE...\n"
-         "                                re-indent Java files with astyle and an indent\n"
-         "                                configuration (see indent --help)\n"
+         "Settings folder (Options.ini, config/java/): " +
+         (IsInstalledLayout() ? UserDataFolder() : AppFolder() + "data/") +
          "\n"
-         "Options:\n"
-         "  -h, --help                    show this help\n"
-         "\n"
-         "Schemes and settings are read from the data/ folder beside the program.\n";
+         "Shipped data (schemes): " +
+         SharedDataFolder() + "\n";
 }
 
 }  // namespace
-
-void ReportError(const std::string& message) {
-  std::fprintf(stderr, "quillmark-cli: %s\n", message.c_str());
-}
 
 int main(int argc, char** argv) {
   // A conversion allocates and frees page-sized buffers (metafiles, content streams, font files)
@@ -56,13 +73,34 @@ int main(int argc, char** argv) {
   }
   const std::string command = args.front();
   args.erase(args.begin());
-  if (command == "-h" || command == "--help" || command == "help") {
+  if (command == "help") {
+    // "help convert" is "convert --help".
+    if (!args.empty())
+      for (const TCommand& c : kCommands)
+        if (args.front() == c.Name) return c.Run({"--help"});
     std::fputs(Usage().c_str(), stdout);
     return 0;
   }
-  if (command == "tokens") return RunTokensCommand(args);
-  if (command == "convert") return RunConvertCommand(args);
-  if (command == "indent") return RunIndentCommand(args);
-  ReportError("unknown command '" + command + "' (try --help)");
+  if (const TCommandOption* option = FindCommandOption(kGlobalOptions, command)) {
+    if (option->Long == "--version") {
+      std::fputs("quillmark-cli " QUILLMARK_VERSION "\n", stdout);
+    } else {
+      std::fputs(Usage().c_str(), stdout);
+    }
+    return 0;
+  }
+  std::vector<std::string> names;
+  for (const TCommand& c : kCommands) {
+    if (command == c.Name) return c.Run(args);
+    names.emplace_back(c.Name);
+  }
+  if (command.starts_with('-')) {
+    ReportError(UnknownOptionMessage(command, "quillmark-cli", OptionNames(kGlobalOptions)));
+    return 2;
+  }
+  std::string message = "unknown command '" + command + "'";
+  if (const std::string nearest = NearestWord(command, names); !nearest.empty())
+    message += "; did you mean '" + nearest + "'?";
+  ReportError(message + " (try --help)");
   return 2;
 }

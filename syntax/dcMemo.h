@@ -63,6 +63,9 @@ class TDCMemo {
   // The line as displayed: tabs expanded to blanks, each blank of a tab carrying the tab's style.
   std::string DisplayedLine(int index, std::string* styles);
 
+  // Exports begin each line with its number, right-aligned, in the gutter's grey.
+  bool ExportLineNumbers = false;
+
   // Saving the highlighted text; the file is written whole or not at all.
   void SaveToHtmlFile(const std::string& fileName);
   void SaveToRtfFile(const std::string& fileName);

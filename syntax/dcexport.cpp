@@ -2,6 +2,7 @@
 #include "dcexport.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "dcMemo.h"
@@ -67,10 +68,30 @@ class StyleLooks {
   std::vector<RunLook> looks_;
 };
 
+// Line numbers, right-aligned to the width of the last one and followed by a blank.
+class LineNumbers {
+ public:
+  LineNumbers(bool on, int count) : on_(on), width_(std::to_string(count).size()) {}
+  bool On() const { return on_; }
+  void Write(TDCExporter& ex, int index) const {
+    if (!on_) return;
+    std::string number = std::to_string(index + 1);
+    number.insert(0, width_ - number.size(), ' ');
+    ex.BeginLineNumber();
+    ex.Write(ex.ConvertText(number + " "));
+    ex.EndLineNumber();
+  }
+
+ private:
+  bool on_;
+  std::size_t width_;
+};
+
 void ExportHighlighted(TDCMemo& memo, TDCExporter& ex, bool raw, const TFont& editorFont,
                        TColor editorBack) {
   StyleLooks looks(memo);
   const int count = memo.LineCount();
+  const LineNumbers numbers(memo.ExportLineNumbers, count);
   int previousId = -1;
   std::string displayed;
   std::string displayedStyles;
@@ -86,6 +107,7 @@ void ExportHighlighted(TDCMemo& memo, TDCExporter& ex, bool raw, const TFont& ed
       styles = &displayedStyles;
     }
     if (i > 0) ex.LineBreak();
+    numbers.Write(ex, i);
     if (text->empty()) continue;
 
     std::size_t start = 0;
@@ -125,8 +147,9 @@ void ExportHighlighted(TDCMemo& memo, TDCExporter& ex, bool raw, const TFont& ed
 
       ex.Write(ex.ConvertText(std::string_view(*text).substr(start, end - start)));
 
-      if (end == text->size()) {
-        // Empty lines that follow are written inside this run's tags.
+      if (end == text->size() && !numbers.On()) {
+        // Empty lines that follow are written inside this run's tags (numbered lines each
+        // begin with their number instead).
         while (i + 1 < count && memo.Line(i + 1).empty()) {
           ex.LineBreak();
           ++i;
@@ -151,8 +174,10 @@ void ExportHighlighted(TDCMemo& memo, TDCExporter& ex, bool raw, const TFont& ed
 
 void ExportPlain(TDCMemo& memo, TDCExporter& ex) {
   std::string displayed;
+  const LineNumbers numbers(memo.ExportLineNumbers, memo.LineCount());
   for (int i = 0; i < memo.LineCount(); ++i) {
     if (i > 0) ex.LineBreak();
+    numbers.Write(ex, i);
     displayed = memo.DisplayedLine(i, nullptr);
     ex.Write(ex.ConvertText(displayed));
   }
@@ -287,6 +312,11 @@ void TDCHTMLExporter::BeginColor(TColor color) {
   AttributeTag("font", "color", ColorToHtml(color));
 }
 void TDCHTMLExporter::EndColor() { CloseTag("font"); }
+void TDCHTMLExporter::BeginLineNumber() {
+  stream_ += "<span style=\"color:" + ColorToHtml(kLineNumberColor) +
+             ";user-select:none;-webkit-user-select:none\">";
+}
+void TDCHTMLExporter::EndLineNumber() { CloseTag("span"); }
 void TDCHTMLExporter::BeginBody(TColor background) {
   if (documentBody_ == TBodyState::bsPending) {
     OpenDocumentBody(background, true);

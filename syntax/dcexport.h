@@ -45,6 +45,11 @@ class TDCExporter {
   virtual void EndDocument() = 0;
   // True: lines arrive with their tab characters; false: with tabs expanded to blanks.
   virtual bool WantsRawText() = 0;
+  // Around a line's number (TDCMemo::ExportLineNumbers): the gutter's grey by default.
+  virtual void BeginLineNumber() { BeginColor(kLineNumberColor); }
+  virtual void EndLineNumber() { EndColor(); }
+
+  static constexpr TColor kLineNumberColor = clGray;
 
  protected:
   std::string& stream_;
@@ -86,6 +91,9 @@ class TDCHTMLExporter : public TDCExporter {
   void BeginDocument(const std::string& title) override;
   void EndDocument() override;
   bool WantsRawText() override { return false; }
+  // A span that readers leave out when the code is selected and copied.
+  void BeginLineNumber() override;
+  void EndLineNumber() override;
 
   // The HTML "SIZE" (1..7) of a size in points.
   static int HtmlFontSize(int points);

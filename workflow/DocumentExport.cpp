@@ -69,6 +69,7 @@ std::vector<std::string> ExportSourceToEngine(TSyntaxParser& parser, const std::
   const auto slash = source.rfind('/');
   memo.DocumentName = slash == std::string::npos ? source : source.substr(slash + 1);
   memo.SetParser(&parser);
+  memo.ExportLineNumbers = options.LineNumbers;
   TRichEdit control;
   control.LoadFromBytes(memo.ExportRtf());
   return RenderDocument(control, engine, fileName, options);

@@ -17,6 +17,7 @@ struct TDocumentExportOptions {
   bool OpenAfterExport = false;  // "Open After Export"
   int PageWidth = 750;           // "PDF Page Width": the text rectangle's right edge, pixels
   int PageHeight = 800;          // "PDF Page Height": its bottom edge
+  bool LineNumbers = false;      // each line begins with its number (quillmark-cli --line-numbers)
   // What was wrong with the stored values and how it was mended, one line each.
   std::vector<std::string> Warnings;
 };

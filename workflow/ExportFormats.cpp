@@ -81,7 +81,8 @@ constexpr TExportFormat kFormats[] = {
      .Patterns = "*.bmp",
      .Exporter = std::nullopt,
      .CreateEngine = &Create<TgtBMPEngine>,
-     .Cli = &kBmpCliHook},
+     .Cli = &kBmpCliHook,
+     .FilePerPage = true},
     {.Name = "png",
      .DefaultExportFormat = 5,
      .BatchCode = 5,
@@ -91,7 +92,8 @@ constexpr TExportFormat kFormats[] = {
      .Patterns = "*.png",
      .Exporter = std::nullopt,
      .CreateEngine = &Create<TgtPNGEngine>,
-     .Cli = &kPngCliHook},
+     .Cli = &kPngCliHook,
+     .FilePerPage = true},
     {.Name = "jpeg",
      .DefaultExportFormat = 6,
      .BatchCode = 6,
@@ -101,7 +103,8 @@ constexpr TExportFormat kFormats[] = {
      .Patterns = "*.jpg;*.jpeg",
      .Exporter = std::nullopt,
      .CreateEngine = &Create<TgtJPEGEngine>,
-     .Cli = &kJpegCliHook},
+     .Cli = &kJpegCliHook,
+     .FilePerPage = true},
     {.Name = "svg",
      .DefaultExportFormat = 7,
      .BatchCode = 7,
@@ -111,7 +114,8 @@ constexpr TExportFormat kFormats[] = {
      .Patterns = "*.svg",
      .Exporter = std::nullopt,
      .CreateEngine = &Create<TgtSVGEngine>,
-     .Cli = &kSvgCliHook},
+     .Cli = &kSvgCliHook,
+     .FilePerPage = true},
     {.Name = "wb1",
      .DefaultExportFormat = 8,
      .BatchCode = 8,
@@ -201,7 +205,7 @@ std::vector<std::string> ExportSource(const TExportFormat& format, TSyntaxParser
                                       TgtCustomDocumentEngine* engine,
                                       const TDocumentExportOptions& options) {
   if (format.Exporter) {
-    ExportSourceFile(parser, source, fileName, *format.Exporter);
+    ExportSourceFile(parser, source, fileName, *format.Exporter, options.LineNumbers);
     return {fileName};
   }
   if (!engine) InternalError(std::string(format.Name) + " needs its engine");

@@ -65,6 +65,9 @@ struct TExportFormat {
   std::unique_ptr<TgtCustomDocumentEngine> (*CreateEngine)();
   // quillmark-cli options of the format; null when it has none.
   const TFormatCliHook* Cli;
+  // True when the format writes a file per page (Foo1.svg, Foo2.svg, ...) rather than one
+  // document, so it cannot go to standard output.
+  bool FilePerPage = false;
 
   // "PDF Documents (*.pdf)|*.pdf|All Files (*.*)|*.*"
   std::string SaveFilter() const;

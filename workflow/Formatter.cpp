@@ -21,7 +21,7 @@ std::string QuotedProgram(const std::string& path) {
   return '"' + path + '"';
 }
 
-std::string FormatterProgram() { return QuotedProgram(DataFolder() + "astyle"); }
+std::string FormatterProgram() { return QuotedProgram(SharedDataFolder() + "astyle"); }
 
 // What the formatter printed, on one line and bounded: its own account of what went wrong.
 std::string OneLine(const std::string& output) {
@@ -90,7 +90,7 @@ TFormatterOutcome RunFormatter(const std::string& commandLine,
   outcome.TimedOut = run.Started && !run.Ended;
   const std::string said = OneLine(run.Output);
   if (!run.Started)
-    outcome.Message = "The formatter could not be started (" + DataFolder() + "astyle).";
+    outcome.Message = "The formatter could not be started (" + SharedDataFolder() + "astyle).";
   else if (!run.Ended)
     outcome.Message = "The formatter did not finish in time; the files may be partly indented.";
   else if (run.ExitCode != 0)

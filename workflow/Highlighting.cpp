@@ -35,7 +35,9 @@ std::string SchemeNameForSource(const std::string& sourcePath) {
   return "java";
 }
 
-std::string BundledSchemeFile(const std::string& name) { return DataFolder() + name + ".sch"; }
+std::string BundledSchemeFile(const std::string& name) {
+  return SharedDataFolder() + name + ".sch";
+}
 
 std::string SchemeFileForSource(const std::string& sourcePath) {
   return BundledSchemeFile(SchemeNameForSource(sourcePath));
@@ -62,12 +64,13 @@ void LoadScheme(TSyntaxParser& parser, const std::string& schemeFile) {
 }
 
 void ExportSourceFile(TSyntaxParser& parser, const std::string& source, const std::string& output,
-                      TExporterKind exporter) {
+                      TExporterKind exporter, bool lineNumbers) {
   TDCMemo memo;
   memo.LoadFromFile(source);
   const auto slash = source.rfind('/');
   memo.DocumentName = slash == std::string::npos ? source : source.substr(slash + 1);
   memo.SetParser(&parser);
+  memo.ExportLineNumbers = lineNumbers;
   if (exporter == TExporterKind::Html)
     memo.SaveToHtmlFile(output);
   else

@@ -15,7 +15,7 @@ std::string HtmlSchemeFile();
 // without regard to case): "c", "cpp", "csharp", "javascript", "python", "xml", "sql", "html",
 // and "java" for every other file.
 std::string SchemeNameForSource(const std::string& sourcePath);
-// DataFolder() + name + ".sch".
+// SharedDataFolder() + name + ".sch".
 std::string BundledSchemeFile(const std::string& name);
 // BundledSchemeFile(SchemeNameForSource(sourcePath)).
 std::string SchemeFileForSource(const std::string& sourcePath);
@@ -32,6 +32,6 @@ enum class TExporterKind { Html, Rtf };
 
 // Reads a source file (UTF-8, or Windows-1252 when it is not valid UTF-8), highlights it with the
 // parser and writes the export to `output`, whole or not at all. Throws EFileError naming the
-// file that could not be read or written.
+// file that could not be read or written. With `lineNumbers` each line begins with its number.
 void ExportSourceFile(TSyntaxParser& parser, const std::string& source, const std::string& output,
-                      TExporterKind exporter);
+                      TExporterKind exporter, bool lineNumbers = false);

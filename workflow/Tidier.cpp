@@ -40,8 +40,8 @@ std::string DefaultTidyReport() { return DataFolder() + "err.txt"; }
 
 std::string TidyCommandLine(const std::vector<std::string>& htmlFiles,
                             const std::string& reportFile) {
-  const std::string data = DataFolder();
-  std::string line = Quoted(data + "tidy") + " -config " + Quoted(data + "tdy_config.txt") +
+  const std::string shared = SharedDataFolder();
+  std::string line = Quoted(shared + "tidy") + " -config " + Quoted(shared + "tdy_config.txt") +
                      " -f " + Quoted(reportFile);
   for (const auto& file : htmlFiles) line += " -im " + Quoted(file);
   return line;

@@ -25,7 +25,7 @@ std::string DefaultTidyReport();
 
 // The tidier's command line:
 //   "{D}tidy" -config "{D}tdy_config.txt" -f "{report}" -im "{file 1}" -im "{file 2}" ...
-// with {D} = DataFolder(). With one file this is the single-file line. Throws ETidyPath for a
+// with {D} = SharedDataFolder(). With one file this is the single-file line. Throws ETidyPath for a
 // path with a double quote, or ending in a backslash (it would escape the closing quote): such a
 // path would split into other arguments than the one meant.
 std::string TidyCommandLine(const std::vector<std::string>& htmlFiles,

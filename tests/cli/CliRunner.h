@@ -32,14 +32,17 @@ inline std::string Slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
-// Starts a program with its output going to files in `scratch`; Wait collects the result.
+// Starts a program with its output going to files in `scratch` and its input read from `input`
+// (when given); Wait collects the result.
 class Process {
  public:
-  Process(const std::vector<std::string>& argv, const std::filesystem::path& scratch, int id = 0)
+  Process(const std::vector<std::string>& argv, const std::filesystem::path& scratch, int id = 0,
+          const std::filesystem::path& input = {})
       : outFile_(scratch / ("out" + std::to_string(id))),
         errFile_(scratch / ("err" + std::to_string(id))) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!input.empty()) posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -76,6 +79,15 @@ inline Result RunCli(const std::vector<std::string>& args, const std::filesystem
   std::vector<std::string> argv = {CliPath()};
   argv.insert(argv.end(), args.begin(), args.end());
   return Process(argv, scratch).Wait();
+}
+
+// RunCli with standard input read from a file.
+inline Result RunCliWithInput(const std::vector<std::string>& args,
+                              const std::filesystem::path& scratch,
+                              const std::filesystem::path& input) {
+  std::vector<std::string> argv = {CliPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Process(argv, scratch, 0, input).Wait();
 }
 
 }  // namespace cli_test

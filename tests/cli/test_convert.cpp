@@ -104,7 +104,7 @@ TEST(ConvertCli, HelpShowsEveryFormatAndItsOptions) {
       EXPECT_NE(help.out.find(option.Name), std::string::npos) << option.Name;
   }
   auto usage = RunCli({"--help"}, dir.Path());
-  EXPECT_NE(usage.out.find("[--to " + ExportFormatNames("|") + "]"), std::string::npos)
+  EXPECT_NE(usage.out.find("Formats: " + ExportFormatNames() + "."), std::string::npos)
       << usage.out;
 }
 
@@ -224,4 +224,60 @@ TEST(ConvertCli, RunsOfOneLineShareTheirBaseline) {
   ASSERT_GT(lines[1].size(), 2u);  // keywords, names and numbers: runs in both faces
   for (const auto& ys : lines)
     for (const auto& y : ys) EXPECT_EQ(y, ys.front());
+}
+
+TEST(ConvertCli, EachSourceIsHighlightedWithTheSchemeOfItsExtension) {
+  TScratchFolder dir;
+  WriteFileBytes(dir.File("a.py"), "def f(): pass  # done\n");
+  WriteFileBytes(dir.File("B.java"), "class B { /* # */ }\n");
+  WriteFileBytes(dir.File("c.sql"), "SELECT 1 -- one\n");
+  // One run over sources of three languages, then each again with its scheme named.
+  auto r = RunCli({"convert", "--to", "html", "--no-tidy", dir.File("a.py"), dir.File("B.java"),
+                   dir.File("c.sql")},
+                  dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const struct {
+    const char* source;
+    const char* scheme;
+    const char* output;
+  } cases[] = {
+      {"a.py", "python", "a.html"}, {"B.java", "java", "B.html"}, {"c.sql", "sql", "c.html"}};
+  for (const auto& c : cases) {
+    r = RunCli({"convert", "--to", "html", "--no-tidy", "--scheme", c.scheme, "-o",
+                dir.File("named.html"), dir.File(c.source)},
+               dir.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Slurp(dir.File(c.output)), Slurp(dir.File("named.html"))) << c.source;
+  }
+  // --scheme wins over the extension.
+  r = RunCli({"convert", "--to", "html", "--no-tidy", "--scheme", "java", "-o",
+              dir.File("java.html"), dir.File("a.py")},
+             dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(Slurp(dir.File("java.html")), Slurp(dir.File("a.html")));
+}
+
+TEST(ConvertCli, LineNumbersAreOffByDefaultAndOnWithTheOption) {
+  TScratchFolder dir;
+  WriteFileBytes(dir.File("A.java"), "class A {\n  int a;\n}\n");
+  for (const char* format : {"html", "rtf", "pdf", "svg", "png"}) {
+    const std::string plain = dir.File(std::string("plain.") + format);
+    const std::string numbered = dir.File(std::string("numbered.") + format);
+    auto r = RunCli({"convert", "--to", format, "--no-tidy", "-o", plain, dir.File("A.java")},
+                    dir.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = RunCli({"convert", "--to", format, "--no-tidy", "--line-numbers", "-o", numbered,
+                dir.File("A.java")},
+               dir.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The first file written (page formats number theirs: "numbered1.svg") and its plain twin.
+    const std::string written = r.out.substr(0, r.out.find('\n'));
+    std::string plainWritten = written;
+    plainWritten.replace(plainWritten.rfind("numbered"), 8, "plain");
+    ASSERT_TRUE(fs::exists(plainWritten)) << plainWritten;
+    EXPECT_NE(Slurp(written), Slurp(plainWritten)) << format;
+  }
+  // The HTML and RTF exports are the editor's with numbers in the gutter's grey.
+  EXPECT_NE(Slurp(dir.File("numbered.html")).find(">1&nbsp;</span>"), std::string::npos);
+  EXPECT_NE(Slurp(dir.File("numbered.rtf")).find("{\\cf1 3 }"), std::string::npos);
 }

@@ -169,3 +169,18 @@ TEST(PdfReaders, CompositeSubsetsHoldOnlyTheirGlyphs) {
   EXPECT_FALSE(subsetPixels.empty());
   EXPECT_TRUE(subsetPixels == Slurp(dir.File("full-1.pgm")));
 }
+
+TEST(PdfReaders, NumberedLinesReadBackWithTheirNumbers) {
+  if (!HaveReaders()) return;
+  TScratchFolder dir;
+  std::string source;
+  for (int i = 1; i <= 12; ++i) source += "int v" + std::to_string(i) + ";\n";
+  WriteFileBytes(dir.File("N.java"), source);
+  auto r = RunCli({"convert", "--to", "pdf", "--line-numbers", dir.File("N.java")}, dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto t = Tool(dir, {"pdftotext", "-layout", dir.File("N.pdf"), "-"}, 1);
+  ASSERT_EQ(t.exitCode, 0) << t.err;
+  // Right-aligned to the width of "12": " 1 int v1;" ... "12 int v12;".
+  for (const char* line : {" 1 int v1;", " 9 int v9;", "10 int v10;", "12 int v12;"})
+    EXPECT_NE(t.out.find(line), std::string::npos) << line << "\n" << t.out;
+}

@@ -84,6 +84,47 @@ TEST_F(Export, MiddleEmptyLineRtf) {
                 "}}}}}");
 }
 
+// Numbered lines: each line, the empty one too, begins with its number right-aligned to the
+// widest and a blank, in grey; in HTML in a span that selection leaves out.
+TEST_F(Export, NumberedLinesHtml) {
+  memo.SetText("int a\n\nb\n\n\n\n\n\n\nc");
+  memo.ExportLineNumbers = true;
+  const auto number = [](const char* n) {
+    return std::string("<span style=\"color:#808080;user-select:none;-webkit-user-select:none\">") +
+           n + "&nbsp;</span>";
+  };
+  std::string emptyLines;  // lines 4 to 9
+  for (const char* n : {"&nbsp;4", "&nbsp;5", "&nbsp;6", "&nbsp;7", "&nbsp;8", "&nbsp;9"})
+    emptyLines += number(n) + "<BR>\r\n";
+  EXPECT_EQ(memo.ExportHtml(), std::string(kHtmlHead) + number("&nbsp;1") +
+                                   "<font face=\"Courier New\"><font SIZE=\"2\"><B><font "
+                                   "color=\"#0000FF\">int</font></B></font></font>"
+                                   "<font color=\"#000000\">&nbsp;a</font><BR>\r\n" +
+                                   number("&nbsp;2") + "<BR>\r\n" + number("&nbsp;3") +
+                                   "<font face=\"Courier New\"><font SIZE=\"2\"><font "
+                                   "color=\"#000000\">b</font></font></font><BR>\r\n" +
+                                   emptyLines + number("10") +
+                                   "<font face=\"Courier New\"><font SIZE=\"2\"><font "
+                                   "color=\"#000000\">c</font></font></font>" +
+                                   kHtmlTail);
+}
+
+TEST_F(Export, NumberedLinesRtf) {
+  memo.SetText("int a\n\nb");
+  memo.ExportLineNumbers = true;
+  EXPECT_EQ(memo.ExportRtf(),
+            std::string(kRtfFonts) +
+                "{\\colortbl\r\n\\red0\\green0\\blue0;\r\n\\red128\\green128\\blue128;\r\n"
+                "\\red0\\green0\\blue255;\r\n}\r\n"
+                "\r\n{\\plain \r\n{\\f1 {\\fs20 \r\n{\\cf0 "
+                "{\\cf1 1 }"
+                "{\\f1 {\\fs20 \r\n{\\b \r\n{\\cf2 int}}}}"
+                "{\\cf0  a}{\\line \r\n}"
+                "{\\cf1 2 }{\\line \r\n}"
+                "{\\cf1 3 }{\\f1 {\\fs20 \r\n{\\cf0 b}}}"
+                "}}}}}");
+}
+
 TEST_F(Export, HtmlEscapesBlanksAndMarkupAndKeepsOtherBytes) {
   memo.SetText("\"a<b>&c\" \xC3\xA9\t|");
   const std::string html = memo.ExportHtml();
