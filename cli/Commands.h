@@ -24,3 +24,10 @@ void ReportError(const std::string& message);
 // Flushes standard output. A write that failed (a full disk, a closed pipe) is reported and makes
 // a successful exit code 1; the code is returned otherwise unchanged.
 int FinishStandardOutput(int exitCode);
+
+// On SIGINT or SIGTERM: the part files of documents not yet finished are removed (the files they
+// would replace stay as they were), so are the scratch files and folders added here (the first
+// sixteen), and the process exits with 128 + the signal (130, 143).
+void RemoveScratchOnInterrupt();
+void AddInterruptScratchFile(const std::string& path);
+void AddInterruptScratchFolder(const std::string& path);

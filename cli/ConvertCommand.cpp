@@ -2,6 +2,7 @@
 // the desktop program's batch run writes them (next to each source, HTML cleaned by the tidier,
 // page formats laid out by their engines). The command runs in three steps: the arguments become
 // a TConvertOptions, each file is converted on its own, and the HTML written is tidied at the end.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "FileUtils.h"
 #include "Highlighting.h"
 #include "OutputNames.h"
+#include "TextUtils.h"
 #include "Tidier.h"
 #include "gtCstDocEngErrors.h"
 
@@ -155,6 +157,18 @@ const TExportFormat& ChooseFormat(const std::string& to) {
   return *format;
 }
 
+// A character device, FIFO or socket: written into, never replaced.
+bool IsStreamDevice(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 &&
+         (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
 // Step 1. Throws std::invalid_argument for a command line that cannot run as given (exit code
 // 2), std::runtime_error when something it names cannot be read (exit code 1).
 TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
@@ -208,9 +222,10 @@ TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
     throw std::invalid_argument(
         "- (standard input) cannot be converted together with other files; convert it on its "
         "own");
-  if (!o.Output.empty() && o.Files.size() != 1)
+  if (!o.Output.empty() && o.Files.size() != 1 && !IsFolder(o.Output))
     throw std::invalid_argument(
-        "-o takes one input file; without it outputs go next to their sources");
+        "-o takes one input file, or a folder for several; without it outputs go next to their "
+        "sources");
   o.Format = &ChooseFormat(to);
   if (fromStdin && o.Output.empty() && o.Format->FilePerPage)
     throw std::invalid_argument(std::string("--to ") + o.Format->Name +
@@ -259,12 +274,52 @@ class TParsers {
 };
 
 // Step 2: one source file, its outputs added to `written`. Reports why it failed; false then.
+// What a run has claimed so far: its inputs and the outputs it has chosen (by source).
+struct TRunFiles {
+  std::vector<std::string> Inputs;
+  std::vector<std::pair<std::string, std::string>> Outputs;  // output, its source
+};
+
+// A name whose extension marks it as a source file the batch run would take.
+bool LooksLikeSource(const std::string& path) {
+  const std::string lower = LowerCase(std::filesystem::path(path).filename().string());
+  return lower.ends_with(".java") || lower.ends_with(".j") || lower.ends_with(".struts");
+}
+
+// Why the output `target` of `source` must not be written, or empty: it is an input of this run
+// (a link to one included), an existing file that looks like a source, or the output of an
+// earlier file of this run.
+std::string RefusedOutput(const std::string& source, const std::string& target,
+                          const TRunFiles& run) {
+  for (const auto& input : run.Inputs)
+    if (SameFile(input, target))
+      return input == source || SameFile(input, source)
+                 ? source + ": the output would overwrite the source; name another with -o"
+                 : source + ": the output " + target + " is " + input +
+                       ", an input of this run; name another with -o";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(target, ec) && LooksLikeSource(target))
+    return source + ": the output " + target +
+           " exists and looks like a source file; name another with -o";
+  for (const auto& [output, from] : run.Outputs)
+    if (output == target || SameFile(output, target))
+      return source + ": the output " + target + " is already written from " + from +
+             " in this run; convert it on its own or name another with -o";
+  return {};
+}
+
 bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
                  const TDocumentExportOptions& pageOptions, const std::string& source,
-                 std::vector<std::string>& written) {
+                 std::vector<std::string>& written, TRunFiles& run) {
   const TExportFormat& format = *o.Format;
+  // -o a folder (with or without the slash): the usual name, in that folder.
   const std::string chosen =
-      o.Output.empty() ? BatchOutputName(source, format.Extension) : o.Output;
+      o.Output.empty() ? BatchOutputName(source, format.Extension)
+      : IsFolder(o.Output)
+          ? (std::filesystem::path(o.Output) /
+             std::filesystem::path(BatchOutputName(source, format.Extension)).filename())
+                .string()
+          : o.Output;
   try {
     ReadFileBytes(source);  // the reason a source cannot be read, before anything is written
     // A new engine for every file: nothing of one document carries over to the next.
@@ -276,10 +331,11 @@ bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
       engine->SetFileName(chosen);
       target = engine->OutputName();
     }
-    if (SameFile(source, target)) {
-      ReportError(source + ": the output would overwrite the source; name another with -o");
+    if (const std::string refused = RefusedOutput(source, target, run); !refused.empty()) {
+      ReportError(refused);
       return false;
     }
+    run.Outputs.emplace_back(target, source);
     const auto made = ExportSource(format, parser, source, chosen, engine.get(), pageOptions);
     written.insert(written.end(), made.begin(), made.end());
     if (const long long replaced = engine ? ReplacedCharacters(*engine) : 0; replaced > 0)
@@ -302,7 +358,7 @@ bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
 // A scratch folder of this run for the tidier's report, removed on exit.
 class TRunFolder {
  public:
-  TRunFolder() : path_(MakeTempFolder("quillmark-")) {}
+  TRunFolder() : path_(MakeTempFolder("quillmark-")) { AddInterruptScratchFolder(path_); }
   ~TRunFolder() {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
@@ -319,6 +375,7 @@ void TidyWritten(const std::vector<std::string>& written) {
   TRunFolder folder;
   bool tidied = false;
   try {
+    AddInterruptScratchFile(folder.Path() + "/err.txt");
     tidied = !folder.Path().empty() && TidyFiles(written, folder.Path() + "/err.txt");
   } catch (const ETidyPath& e) {
     ReportError(std::string(e.what()));
@@ -406,27 +463,62 @@ int RunConvertCommand(const std::vector<std::string>& args) {
       return 1;
     }
     stdinCopy = pipeFolder->Path() + "/stdin";
+    AddInterruptScratchFile(stdinCopy);
     try {
       CopyStandardInput(stdinCopy);
     } catch (const EFileError& e) {
       ReportError(e.what());
       return 1;
     }
-    if (toStdout) options.Output = pipeFolder->Path() + "/stdout" + options.Format->Extension;
+    if (toStdout) {
+      options.Output = pipeFolder->Path() + "/stdout" + options.Format->Extension;
+      AddInterruptScratchFile(options.Output);
+    }
+  }
+
+  // -o a device or FIFO (/dev/null, a pipe): the document is made in a folder of this run and
+  // then written into it, never replacing it.
+  std::string device;
+  if (!toStdout && IsStreamDevice(options.Output)) {
+    if (options.Format->FilePerPage) {
+      ReportError(options.Output + ": --to " + options.Format->Name +
+                  " writes a file per page, which cannot go to a device");
+      return 2;
+    }
+    if (!pipeFolder) pipeFolder.emplace();
+    if (pipeFolder->Path().empty()) {
+      ReportError("cannot create a scratch folder for " + options.Output);
+      return 1;
+    }
+    device = options.Output;
+    options.Output = pipeFolder->Path() + "/device" + options.Format->Extension;
+    AddInterruptScratchFile(options.Output);
   }
 
   bool failed = false;
   std::vector<std::string> written;
+  TRunFiles run;
+  run.Inputs = fromStdin ? std::vector<std::string>{stdinCopy} : options.Files;
   for (const auto& file : options.Files) {
     // Standard input gets the scheme of a name without an extension.
     const std::string& source = fromStdin ? stdinCopy : file;
     TSyntaxParser* parser =
         parsers.For(options.Scheme.empty() ? SchemeFileForSource(file) : options.Scheme, file);
-    if (!parser || !ConvertFile(options, *parser, pageOptions, source, written)) failed = true;
+    if (!parser || !ConvertFile(options, *parser, pageOptions, source, written, run)) failed = true;
   }
   if (options.Tidy && options.Format->Exporter == TExporterKind::Html && !written.empty())
     TidyWritten(written);
   if (toStdout) return !failed && SendToStandardOutput(written) ? 0 : 1;
+  if (!device.empty()) {
+    if (failed) return 1;
+    try {
+      WriteFileBytes(device, ReadFileBytes(written.front(), std::string::npos));
+    } catch (const EFileError& e) {
+      ReportError(e.what());
+      return 1;
+    }
+    written = {device};
+  }
   for (const auto& w : written) std::printf("%s\n", w.c_str());
   return FinishStandardOutput(failed ? 1 : 0);
 }

@@ -53,6 +53,7 @@ class ScratchFile {
         throw EFileError(name + ": " + std::strerror(err));
       }
       path_ = name;
+      AddInterruptScratchFile(path_);
       return;
     }
     throw EFileError("cannot create a scratch file for the formatter (" + reason + ")");

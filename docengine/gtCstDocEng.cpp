@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FileUtils.h"
+#include "PendingOutput.h"
 #include "TextUtils.h"
 #include "gtMetafileProcessor.h"
 
@@ -164,12 +166,12 @@ void TgtCustomDocumentEngine::EndDoc() {
     }
     if (OnBeforeEndDoc) OnBeforeEndDoc(*this);
     DoEndDoc();
+    // An aborted document is discarded by ReleaseDocument; a finished one takes its names.
+    if (!AbortRequested) CommitOutputFiles();
   } catch (...) {
-    // A document that could not be finished leaves no half-written files behind, and the
-    // engine is ready for the next one.
-    std::error_code ec;
-    for (const auto& f : outputFiles_) std::filesystem::remove(f, ec);
-    outputFiles_.clear();
+    // A document that could not be finished leaves no half-written files behind (and the files
+    // it would have replaced as they were), and the engine is ready for the next one.
+    DiscardOutputFiles();
     ReleaseDocument();
     throw;
   }
@@ -187,11 +189,7 @@ void TgtCustomDocumentEngine::ReleaseDocument() {
   images_.clear();
   canvas_.reset();
   pageMetafile_.Clear();
-  if (AbortRequested) {
-    std::error_code ec;
-    for (const auto& f : outputFiles_) std::filesystem::remove(f, ec);
-    outputFiles_.clear();
-  }
+  if (AbortRequested || !pendingOutputs_.empty()) DiscardOutputFiles();
   lastOutputFiles_ = std::move(outputFiles_);
   outputFiles_.clear();
   ClearStates();
@@ -334,20 +332,52 @@ void TgtCustomDocumentEngine::ClearStates() { states_.clear(); }
 
 // ---- output files ----
 
+namespace {
+
+// The reason part of a file error ("name: reason").
+std::string ReasonOf(const EFileError& e, const std::string& fileName) {
+  const std::string what = e.what();
+  return what.starts_with(fileName + ": ") ? what.substr(fileName.size() + 2) : what;
+}
+
+}  // namespace
+
 std::string TgtCustomDocumentEngine::CreateOutputFile(const std::string& fileName) {
-  errno = 0;
-  std::ofstream probe(fileName, std::ios::binary | std::ios::trunc);
-  if (!probe) {
-    const std::string reason = errno != 0 ? std::strerror(errno) : "cannot be opened for writing";
+  std::unique_ptr<TPendingOutput> out;
+  try {
+    out = std::make_unique<TPendingOutput>(fileName);
+  } catch (const EFileError& e) {
+    const std::string reason = ReasonOf(e, fileName);
     status_ = esFileCreateFailed;
-    std::error_code ec;
-    for (const auto& f : outputFiles_) std::filesystem::remove(f, ec);
-    outputFiles_.clear();
+    DiscardOutputFiles();
     if (open_) ReleaseDocument();
     throw EFileCreateError(fileName, reason);
   }
   outputFiles_.push_back(fileName);
-  return fileName;
+  pendingOutputs_.push_back(std::move(out));
+  return pendingOutputs_.back()->Path();
+}
+
+void TgtCustomDocumentEngine::DiscardOutputFiles() noexcept {
+  pendingOutputs_.clear();  // each removes its part file
+  outputFiles_.clear();
+}
+
+void TgtCustomDocumentEngine::CommitOutputFiles() {
+  // In order; when one cannot take its name, the files this document already put in place are
+  // removed with the rest, so a document is there whole or not at all.
+  std::size_t committed = 0;
+  try {
+    for (; committed < pendingOutputs_.size(); ++committed) pendingOutputs_[committed]->Commit();
+  } catch (const EFileError& e) {
+    const std::string target = pendingOutputs_[committed]->Target();
+    std::error_code ec;
+    for (std::size_t i = 0; i < committed; ++i)
+      std::filesystem::remove(pendingOutputs_[i]->Target(), ec);
+    DiscardOutputFiles();
+    throw EFileCreateError(target, ReasonOf(e, target));
+  }
+  pendingOutputs_.clear();
 }
 
 void TgtCustomDocumentEngine::OpenOutputFile(const std::string& fileName) {

@@ -18,6 +18,7 @@
 
 #include "EmfMetafile.h"
 #include "Graphics.h"
+#include "PendingOutput.h"
 #include "gtCstDocEngErrors.h"
 #include "gtCstDocEngItems.h"
 #include "gtCstDocEngSettings.h"
@@ -213,8 +214,10 @@ class TgtCustomDocumentEngine {
   virtual void ClearStates();
 
   // ---- for format engines ----
-  // Creates (replaces) a file and records it; on failure the document is closed, the files
-  // written so far are deleted and EFileCreateError is thrown.
+  // Records a file the document writes and returns where to write it: a part file beside it that
+  // takes the file's name when the document ends (a device or FIFO is written straight to). On
+  // failure the document is closed, its part files are removed and EFileCreateError is thrown;
+  // files the document would have replaced are never touched before it ends well.
   std::string CreateOutputFile(const std::string& fileName);
   const std::vector<std::string>& OutputFiles() const { return outputFiles_; }
   // The files of the last document that ended (none when it was aborted or failed).
@@ -345,6 +348,9 @@ class TgtCustomDocumentEngine {
   std::vector<std::shared_ptr<TBitmap>> images_;
   std::vector<TgtEngineState> states_;
   std::vector<std::string> outputFiles_;
+  std::vector<std::unique_ptr<TPendingOutput>> pendingOutputs_;
+  void DiscardOutputFiles() noexcept;
+  void CommitOutputFiles();
   std::vector<std::string> lastOutputFiles_;
   double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
 };

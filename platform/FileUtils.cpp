@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "PendingOutput.h"
 #include "TextUtils.h"
 
 namespace {
@@ -60,13 +61,8 @@ std::string ReadSourceFile(const std::string& fileName) {
 }
 
 void WriteFileBytes(const std::string& fileName, const std::string& bytes) {
-  static std::atomic<unsigned> counter{0};
-  const std::string temp =
-      fileName + ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-  // A replaced file keeps its permissions; a new one gets the usual ones.
-  struct stat st {};
-  const mode_t mode = ::stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0666;
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  TPendingOutput out(fileName);
+  const int fd = ::open(out.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) throw EFileError(fileName + ": " + Reason(errno));
   int err = 0;
   std::size_t done = 0;
@@ -80,11 +76,8 @@ void WriteFileBytes(const std::string& fileName, const std::string& bytes) {
     done += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), fileName.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    throw EFileError(fileName + ": " + Reason(err));
-  }
+  if (err != 0) throw EFileError(fileName + ": " + Reason(err));  // out removes the part file
+  out.Commit();
 }
 
 std::vector<std::string> TempFolders() {

@@ -43,7 +43,9 @@ std::string TidyCommandLine(const std::vector<std::string>& htmlFiles,
   const std::string shared = SharedDataFolder();
   std::string line = Quoted(shared + "tidy") + " -config " + Quoted(shared + "tdy_config.txt") +
                      " -f " + Quoted(reportFile);
-  for (const auto& file : htmlFiles) line += " -im " + Quoted(file);
+  // A relative name that begins with '-' would be read as an option.
+  for (const auto& file : htmlFiles)
+    line += " -im " + Quoted(file.starts_with('-') ? "./" + file : file);
   return line;
 }
 

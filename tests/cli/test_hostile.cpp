@@ -2,6 +2,9 @@
 // inputs, void permissions, absurd page settings, empty option values, an output that cannot be
 // written. Each case ends with the exit code and the message it should, never a crash.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -126,5 +129,99 @@ TEST(HostileCli, AbsurdPageEdgesAreMendedWithAWarning) {
     }
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+  }
+}
+
+// Outputs that would destroy a file: a link to another input, an input itself, a file that looks
+// like a source, the output of an earlier file of the run. Each is refused; the rest convert.
+TEST(HostileCli, OutputsThatWouldDestroyAFileAreRefused) {
+  TScratchFolder dir;
+  const std::string a = dir.File("A.java"), b = dir.File("B.java");
+  WriteFileBytes(a, "class A {}\n");
+  WriteFileBytes(b, "class B {}\n");
+  fs::create_symlink("B.java", dir.File("A.pdf"));
+  Result r = RunCli({"convert", "--to", "pdf", a, b}, dir.Path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("A.pdf is " + b + ", an input of this run"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFileBytes(b), "class B {}\n");
+  EXPECT_TRUE(fs::is_regular_file(dir.File("B.pdf")));
+
+  // Foo.java.java becomes Foo.html.java, which is a source of its own.
+  WriteFileBytes(dir.File("Foo.java.java"), "class Foo {}\n");
+  WriteFileBytes(dir.File("Foo.html.java"), "class Keep {}\n");
+  r = RunCli({"convert", "--to", "html", "--no-tidy", dir.File("Foo.java.java")}, dir.Path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("looks like a source file"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFileBytes(dir.File("Foo.html.java")), "class Keep {}\n");
+
+  // Two inputs, one output name: the second is refused, the first kept.
+  WriteFileBytes(dir.File("Y.java"), "class Y {}\n");
+  WriteFileBytes(dir.File("Y.txt"), "class T {}\n");
+  r = RunCli({"convert", "--to", "html", "--no-tidy", dir.File("Y.java"), dir.File("Y.txt")},
+             dir.Path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, dir.File("Y.html") + "\n");
+  EXPECT_NE(r.err.find("already written from " + dir.File("Y.java")), std::string::npos) << r.err;
+  EXPECT_NE(ReadFileBytes(dir.File("Y.html")).find("Y"), std::string::npos);
+}
+
+// A device is written straight to, never replaced; a folder given to -o takes the usual names.
+TEST(HostileCli, DevicesAndFoldersAsOutputs) {
+  TScratchFolder dir;
+  WriteFileBytes(dir.File("A.java"), "class A {}\n");
+  WriteFileBytes(dir.File("B.java"), "class B {}\n");
+  for (const char* format : {"html", "pdf", "xls"}) {
+    const Result r =
+        RunCli({"convert", "--to", format, "--no-tidy", "-o", "/dev/null", dir.File("A.java")},
+               dir.Path());
+    EXPECT_EQ(r.exitCode, 0) << format << "\n" << r.err;
+    EXPECT_EQ(r.out, "/dev/null\n");
+    EXPECT_TRUE(fs::is_character_file("/dev/null")) << format;
+    EXPECT_FALSE(fs::exists(std::string("/dev/null.") + format)) << format;
+  }
+  fs::create_directory(dir.File("out"));
+  for (const std::string& folder : {dir.File("out"), dir.File("out") + "/"}) {
+    const Result r =
+        RunCli({"convert", "--to", "pdf", "-o", folder, dir.File("A.java"), dir.File("B.java")},
+               dir.Path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, dir.File("out/A.pdf") + "\n" + dir.File("out/B.pdf") + "\n");
+  }
+}
+
+// Interrupted: the part file goes, the file it would have replaced stays, the exit code says
+// which signal.
+TEST(HostileCli, AnInterruptedConversionLeavesTheOldFile) {
+  TScratchFolder dir;
+  std::string big;
+  const std::string one = ReadFileBytes(kFixture.string());
+  for (int i = 0; i < 40; ++i) big += one;
+  WriteFileBytes(dir.File("Big.java"), big);
+  WriteFileBytes(dir.File("Big.pdf"), "the good file");
+  for (int signal : {SIGTERM, SIGINT}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string cli = CliPath(), source = dir.File("Big.java");
+      ::execl(cli.c_str(), cli.c_str(), "convert", "--to", "pdf", source.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Wait for the part file, then interrupt.
+    bool begun = false;
+    for (int i = 0; i < 2000 && !begun; ++i) {
+      for (const auto& e : fs::directory_iterator(dir.Path()))
+        if (e.path().filename().string().starts_with("Big.pdf.part")) begun = true;
+      if (!begun) ::usleep(5000);
+    }
+    ::kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (!begun) GTEST_SKIP() << "the conversion ended before it could be interrupted";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_EQ(ReadFileBytes(dir.File("Big.pdf")), "the good file");
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+      EXPECT_FALSE(e.path().filename().string().starts_with("Big.pdf.part")) << e.path();
   }
 }

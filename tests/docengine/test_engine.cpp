@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "Bitmap.h"
 #include "RecordingEngine.h"
@@ -186,8 +188,11 @@ TEST(Engine, AnOutputFileThatCannotBeCreatedClosesTheDocument) {
   TRecordingEngine e;
   e.BeginDoc();
   const std::string first = (dir / "page1.rec").string();
-  e.CreateOutputFile(first);
-  EXPECT_TRUE(fs::exists(first));
+  // The file is written beside its name and takes it when the document ends.
+  const std::string part = e.CreateOutputFile(first);
+  EXPECT_TRUE(part.starts_with(first + ".part")) << part;
+  EXPECT_TRUE(fs::exists(part));
+  EXPECT_FALSE(fs::exists(first));
   try {
     e.CreateOutputFile((dir / "missing/page2.rec").string());
     FAIL() << "no error";
@@ -198,7 +203,7 @@ TEST(Engine, AnOutputFileThatCannotBeCreatedClosesTheDocument) {
   }
   EXPECT_EQ(e.Status(), esFileCreateFailed);
   EXPECT_FALSE(e.DocumentOpen());
-  EXPECT_FALSE(fs::exists(first)) << "files written so far are removed";
+  EXPECT_FALSE(fs::exists(part)) << "files written so far are removed";
   fs::remove_all(dir);
 }
 
@@ -215,6 +220,36 @@ TEST(Engine, AbortRequestedEndsTheDocumentAndRemovesItsFiles) {
   EXPECT_FALSE(e.AbortRequested);
   EXPECT_FALSE(e.Preferences.OpenAfterCreate);
   EXPECT_FALSE(fs::exists(dir / "a.rec"));
+  fs::remove_all(dir);
+}
+
+// A document takes its file names only when it ends well: a link at the name is replaced, never
+// followed, and the file an aborted document would have replaced stays as it was.
+TEST(Engine, OutputFilesTakeTheirNamesOnlyWhenTheDocumentEnds) {
+  const fs::path dir = fs::temp_directory_path() / "qm-engine-pending";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::ofstream(dir / "Source.java") << "source";
+  fs::create_symlink("Source.java", dir / "out.rec");
+  TRecordingEngine e;
+  e.BeginDoc();
+  std::ofstream(e.CreateOutputFile((dir / "out.rec").string())) << "new";
+  e.EndDoc();
+  EXPECT_FALSE(fs::is_symlink(dir / "out.rec"));
+  EXPECT_EQ(read(dir / "out.rec"), "new");
+  EXPECT_EQ(read(dir / "Source.java"), "source");
+  EXPECT_EQ(e.LastOutputFiles(), std::vector<std::string>{(dir / "out.rec").string()});
+
+  e.BeginDoc();
+  std::ofstream(e.CreateOutputFile((dir / "out.rec").string())) << "half";
+  e.AbortRequested = true;
+  e.NewPage();
+  EXPECT_EQ(read(dir / "out.rec"), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
   fs::remove_all(dir);
 }
 

@@ -194,7 +194,11 @@ TEST(SvgEngine, AnAbandonedDocumentLeavesNothing) {
   e.BeginDoc();
   e.DrawImage(Checkers(4, 4), 0, 0);
   e.NewPage();
-  EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"left1.svg", "left_1_I.jpg"}));
+  // The page is written beside its name until the document ends.
+  const auto names = FileNames(dir);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_TRUE(names[0].starts_with("left1.svg.part")) << names[0];
+  EXPECT_EQ(names[1], "left_1_I.jpg");
   e.AbortRequested = true;
   e.NewPage();
   EXPECT_FALSE(e.DocumentOpen());

@@ -44,6 +44,13 @@ TEST(TidyCommandLine, SeveralFiles) {
             R"( -im "/src/A.html" -im "/src/my dir/B.html" -im "/src/Util.html.java")");
 }
 
+TEST(TidyCommandLine, ANameLikeAnOptionIsGivenAsAPath) {
+  AppFolderOverride app("/q");
+  EXPECT_EQ(
+      TidyCommandLine({"-lead.html"}, "/r/err.txt"),
+      R"("/q/data/tidy" -config "/q/data/tdy_config.txt" -f "/r/err.txt" -im "./-lead.html")");
+}
+
 TEST(TidyCommandLine, SplitsBackIntoThePathsGiven) {
   AppFolderOverride app("/a b/c\\d");
   std::vector<std::string> files = {"/x/\\a.html", "/x/tab\there.html", "/x/u\xC3\xBC.html"};
