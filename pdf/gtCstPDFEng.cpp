@@ -310,6 +310,7 @@ void TgtCustomPDFEngine::DoBeginPage() {
   pageObjects_.clear();
   pageObjectOffsets_.clear();
   pageContent_.clear();
+  drawing_ = TDrawingState{};
   const double ppi = ScreenPPI();
   pageContent_ += "q " + FormatPDFNumber(ppi / InputXRes) + " 0 0 " +
                   FormatPDFNumber(ppi / InputYRes) + " 0 0 cm\r\n";
@@ -369,6 +370,8 @@ void TgtCustomPDFEngine::DoEndPage() {
   page->StreamHeader = "/Length " + ObjectRef(contentLengthObject_);
   if (Compression.Enabled) page->StreamHeader += "/Filter /FlateDecode";
   page->StreamHeader += "\r\n";
+  CloseClipLevels();
+  drawing_ = TDrawingState{};
   pageContent_ += "\r\nQ\r\n";
   const auto reserve = pageContent_.size();
   page->Data =
