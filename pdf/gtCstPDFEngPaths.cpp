@@ -46,8 +46,8 @@ void TgtCustomPDFEngine::CloseClipLevels() {
 
 void TgtCustomPDFEngine::RenderPolyDraw(TgtPolyDrawItem& item) {
   if (!Collecting()) return;
-  const std::size_t n = std::min({static_cast<std::size_t>(std::max(0, item.Count)),
-                                  item.Points.size(), item.Types.size()});
+  const std::size_t n = std::min(
+      {static_cast<std::size_t>(std::max(0, item.Count)), item.Points.size(), item.Types.size()});
   const auto drawable = [&](std::size_t i) {
     return Drawable(item.Points[i].X) && Drawable(item.Points[i].Y);
   };
@@ -99,9 +99,7 @@ void TgtCustomPDFEngine::RenderPath(TgtPathItem& item) {
     case TgtPathItem::opCloseFigure:
       if (Collecting()) d.FigureClosed = true;
       return;
-    case TgtPathItem::opAbort:
-      pageContent_ += " n \r\n";
-      break;
+    case TgtPathItem::opAbort: pageContent_ += " n \r\n"; break;
     case TgtPathItem::opFill:
     case TgtPathItem::opStrokeAndFill:
     case TgtPathItem::opStroke: {
@@ -175,8 +173,7 @@ void TgtCustomPDFEngine::RenderClip(TgtClipItem& item) {
   std::string path;
   for (std::size_t i = 0; i < n; ++i) {
     const TRect& r = item.Rects[i];
-    if (!Drawable(r.Left) || !Drawable(r.Top) || !Drawable(r.Right) || !Drawable(r.Bottom))
-      return;
+    if (!Drawable(r.Left) || !Drawable(r.Top) || !Drawable(r.Right) || !Drawable(r.Bottom)) return;
     path += UserPoint(r.Left, r.Top) + " m \r\n" + UserPoint(r.Right, r.Top) + " l \r\n" +
             UserPoint(r.Right, r.Bottom) + " l \r\n" + UserPoint(r.Left, r.Bottom) + " l \r\n" +
             UserPoint(r.Left, r.Top) + " l \r\n";

@@ -49,9 +49,7 @@ std::vector<TArcSegment> ArcSegments(double cx, double cy, double rx, double ry,
   std::vector<TArcSegment> out;
   const auto at = [&](double t) { return TgtPoint{cx + rx * std::cos(t), cy - ry * std::sin(t)}; };
   // The tangent at t, as long as the radii: control points lie a fraction of it away.
-  const auto tangent = [&](double t) {
-    return TgtPoint{-rx * std::sin(t), -ry * std::cos(t)};
-  };
+  const auto tangent = [&](double t) { return TgtPoint{-rx * std::sin(t), -ry * std::cos(t)}; };
   double done = 0;
   while (sweep - done > 1e-9) {
     const double piece = std::min(90.0, sweep - done);
@@ -127,8 +125,7 @@ std::string FillThenStroke(const std::string& fill, const std::string& stroke,
 // ---- lines and boxes --------------------------------------------------------------------------
 
 void TgtCustomPDFEngine::RenderLine(const TPen& pen, double x1, double y1, double x2, double y2) {
-  if (!Drawable(x1) || !Drawable(y1) || !Drawable(x2) || !Drawable(y2) || !PenDrawable(pen))
-    return;
+  if (!Drawable(x1) || !Drawable(y1) || !Drawable(x2) || !Drawable(y2) || !PenDrawable(pen)) return;
   if (Collecting()) {
     StartPathAt(x1, y1);
     drawing_.PathText += UserPoint(x2, y2) + " l ";
@@ -143,10 +140,9 @@ void TgtCustomPDFEngine::RenderLine(const TPen& pen, double x1, double y1, doubl
     pageContent_ += "\r\nq " + ops + "\r\nQ";
 }
 
-void TgtCustomPDFEngine::RenderRectangle(const TPen& pen, const TBrush* brush, double x1,
-                                         double y1, double x2, double y2) {
-  if (!Drawable(x1) || !Drawable(y1) || !Drawable(x2) || !Drawable(y2) || !PenDrawable(pen))
-    return;
+void TgtCustomPDFEngine::RenderRectangle(const TPen& pen, const TBrush* brush, double x1, double y1,
+                                         double x2, double y2) {
+  if (!Drawable(x1) || !Drawable(y1) || !Drawable(x2) || !Drawable(y2) || !PenDrawable(pen)) return;
   const double left = std::min(x1, x2), bottom = std::max(y1, y2);
   const std::string geometry = UserPoint(left, bottom) + " " +
                                FormatPDFNumber(MapWidth(std::fabs(x2 - x1))) + " " +
@@ -177,11 +173,11 @@ void AppendSegments(std::string& out, const std::vector<TArcSegment>& segments,
 
 }  // namespace
 
-void TgtCustomPDFEngine::RenderRoundRect(const TPen& pen, const TBrush* brush, double x1,
-                                         double y1, double x2, double y2, double cornerWidth,
+void TgtCustomPDFEngine::RenderRoundRect(const TPen& pen, const TBrush* brush, double x1, double y1,
+                                         double x2, double y2, double cornerWidth,
                                          double cornerHeight) {
-  if (!Drawable(x1) || !Drawable(y1) || !Drawable(x2) || !Drawable(y2) ||
-      !Drawable(cornerWidth) || !Drawable(cornerHeight) || !PenDrawable(pen))
+  if (!Drawable(x1) || !Drawable(y1) || !Drawable(x2) || !Drawable(y2) || !Drawable(cornerWidth) ||
+      !Drawable(cornerHeight) || !PenDrawable(pen))
     return;
   const double l = std::min(x1, x2), t = std::min(y1, y2), r = std::max(x1, x2),
                b = std::max(y1, y2);
@@ -207,8 +203,7 @@ void TgtCustomPDFEngine::RenderRoundRect(const TPen& pen, const TBrush* brush, d
 
 void TgtCustomPDFEngine::RenderEllipse(const TPen& pen, const TBrush* brush, double x1, double y1,
                                        double x2, double y2) {
-  if (!Drawable(x1) || !Drawable(y1) || !Drawable(x2) || !Drawable(y2) || !PenDrawable(pen))
-    return;
+  if (!Drawable(x1) || !Drawable(y1) || !Drawable(x2) || !Drawable(y2) || !PenDrawable(pen)) return;
   const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
   const double rx = std::fabs(x2 - x1) / 2, ry = std::fabs(y2 - y1) / 2;
   if (rx <= 0 || ry <= 0) return;
@@ -231,7 +226,8 @@ void TgtCustomPDFEngine::RenderPolygon(const TgtPoints& points, int count, const
     if (isPolygon) drawing_.FirstPointPending = true;
     const bool continues = !drawing_.FirstPointPending;
     StartPathAt(at(0).X, at(0).Y);
-    for (int i = continues ? 0 : 1; i < n; ++i) drawing_.PathText += UserPoint(at(i).X, at(i).Y) + " l ";
+    for (int i = continues ? 0 : 1; i < n; ++i)
+      drawing_.PathText += UserPoint(at(i).X, at(i).Y) + " l ";
     if (isPolygon) drawing_.PathText += "h ";
     return;
   }
@@ -264,7 +260,8 @@ void TgtCustomPDFEngine::RenderPolyShape(TgtPolyShapeItem& item, bool isPolygon)
     if (!geometry.empty()) geometry += " ";
     geometry += UserPoint(p[0].X, p[0].Y) + " m";
     for (int i = 1; i < n; ++i)
-      geometry += " " + UserPoint(p[static_cast<std::size_t>(i)].X, p[static_cast<std::size_t>(i)].Y) +
+      geometry += " " +
+                  UserPoint(p[static_cast<std::size_t>(i)].X, p[static_cast<std::size_t>(i)].Y) +
                   " l";
     if (isPolygon) geometry += " " + UserPoint(p[0].X, p[0].Y) + " l";
   }
@@ -301,9 +298,9 @@ void TgtCustomPDFEngine::RenderPolyPolygon(TgtPolyPolygonItem& item) {
   if (!Fills(&item.Brush)) return;
   std::string geometry;
   std::size_t next = 0;
-  const std::size_t polygons = std::min<std::size_t>(
-      item.Counts.empty() ? 0 : item.Counts.size() - 1,
-      static_cast<std::size_t>(std::max(0, item.PolygonCount)));
+  const std::size_t polygons =
+      std::min<std::size_t>(item.Counts.empty() ? 0 : item.Counts.size() - 1,
+                            static_cast<std::size_t>(std::max(0, item.PolygonCount)));
   for (std::size_t k = 0; k < polygons; ++k) {
     const int count = item.Counts[k + 1];
     if (count < 0 || static_cast<std::size_t>(count) > item.Points.size() - next) break;
@@ -312,7 +309,8 @@ void TgtCustomPDFEngine::RenderPolyPolygon(TgtPolyPolygonItem& item) {
     for (std::size_t i = next; i < end && drawable; ++i)
       drawable = Drawable(item.Points[i].X) && Drawable(item.Points[i].Y);
     for (std::size_t i = next; i < end && drawable; ++i)
-      geometry += UserPoint(item.Points[i].X, item.Points[i].Y) + (i == next ? " m \r\n" : " l \r\n");
+      geometry +=
+          UserPoint(item.Points[i].X, item.Points[i].Y) + (i == next ? " m \r\n" : " l \r\n");
     next = end;
   }
   if (geometry.empty()) return;
@@ -359,8 +357,8 @@ void TgtCustomPDFEngine::RenderArc(const TPen& pen, double x1, double y1, double
   if (!ArcBox(x1, y1, x2, y2, xs, ys, xe, ye, a) || !PenDrawable(pen) || !Strokes(pen, false))
     return;
   const double t = a.Start * M_PI / 180;
-  std::string ops = StrokeSetup(pen) + UserPoint(a.Cx + a.Rx * std::cos(t), a.Cy - a.Ry * std::sin(t)) +
-                    " m";
+  std::string ops =
+      StrokeSetup(pen) + UserPoint(a.Cx + a.Rx * std::cos(t), a.Cy - a.Ry * std::sin(t)) + " m";
   AppendSegments(ops, ArcSegments(a.Cx, a.Cy, a.Rx, a.Ry, a.Start, a.Sweep),
                  [this](const TgtPoint& p) { return UserPoint(p.X, p.Y); });
   WriteShape(ops + " S");

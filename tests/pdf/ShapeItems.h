@@ -12,8 +12,7 @@
 
 namespace pdf_test {
 
-inline TPen MakePen(TColor color = clBlack, int width = 1,
-                    TPenStyle style = TPenStyle::psSolid) {
+inline TPen MakePen(TColor color = clBlack, int width = 1, TPenStyle style = TPenStyle::psSolid) {
   return TPen{color, style, width};
 }
 
@@ -24,7 +23,8 @@ inline TBrush MakeBrush(TColor color, TBrushStyle style = TBrushStyle::bsSolid) 
   return b;
 }
 
-inline std::unique_ptr<TgtShapeItem> Shape(std::uint8_t type, TgtPoints points, TPen pen = MakePen(),
+inline std::unique_ptr<TgtShapeItem> Shape(std::uint8_t type, TgtPoints points,
+                                           TPen pen = MakePen(),
                                            std::optional<TBrush> brush = std::nullopt) {
   auto s = std::make_unique<TgtShapeItem>();
   s->ShapeType = type;
@@ -89,7 +89,8 @@ inline std::vector<std::unique_ptr<TgtDocumentItem>> EveryShape() {
   v.push_back(Shape(stRoundRect, {{170, 80}, {270, 140}, {30, 20}}, MakePen(clBlue, 2), red));
   v.push_back(Shape(stEllipse, {{290, 80}, {400, 140}}, MakePen(clBlack, 0), red));
   v.push_back(Shape(stPolygon, {{50, 160}, {150, 160}, {100, 220}}, MakePen(), hatched));
-  v.push_back(Shape(stPolyline, {{170, 160}, {220, 220}, {270, 160}}, MakePen(clRed, 2, TPenStyle::psDot)));
+  v.push_back(
+      Shape(stPolyline, {{170, 160}, {220, 220}, {270, 160}}, MakePen(clRed, 2, TPenStyle::psDot)));
   v.push_back(Shape(stArc, {{290, 160}, {400, 220}, {400, 190}, {345, 160}}));
   v.push_back(Shape(stChord, {{50, 240}, {150, 300}, {150, 270}, {50, 270}}, MakePen(), red));
   v.push_back(Shape(stPie, {{170, 240}, {270, 300}, {270, 270}, {220, 300}}, MakePen(), hatched));

@@ -79,12 +79,14 @@ TEST(PdfPaths, PaintOperations) {
       {"fill, winding rule, with a pen",
        [] { return CornerPath(PathOp(P::opFill, MakePen(), kRed), false); },
        "\r\nq\r\n" + kBlackPen + "1.0000 0.0000 0.0000 rg\r\n" + kCorner + "h f\r\nQ"},
-      {"stroke, open figure", [] { return CornerPath(PathOp(P::opStroke, MakePen(), kRed), false); },
+      {"stroke, open figure",
+       [] { return CornerPath(PathOp(P::opStroke, MakePen(), kRed), false); },
        "\r\nq\r\n" + kBlackPen + "1.0000 0.0000 0.0000 rg\r\n" + kCorner + "S\r\nQ"},
       {"stroke, closed figure",
        [] { return CornerPath(PathOp(P::opStroke, MakePen(), kNoBrush), true); },
        "\r\nq\r\n[]0 d 0.7500 w 0.0000 0.0000 0.0000 RG\r\n" + kCorner + "s\r\nQ"},
-      {"stroke and fill, open", [] { return CornerPath(PathOp(P::opStrokeAndFill, MakePen(), kRed), false); },
+      {"stroke and fill, open",
+       [] { return CornerPath(PathOp(P::opStrokeAndFill, MakePen(), kRed), false); },
        "\r\nq\r\n" + kBlackPen + "1.0000 0.0000 0.0000 rg\r\n" + kCorner + "B\r\nQ"},
       {"stroke and fill, closed, alternate",
        [] { return CornerPath(PathOp(P::opStrokeAndFill, MakePen(), kRed, true), true); },
@@ -98,7 +100,11 @@ TEST(PdfPaths, PaintOperations) {
       {"fill without a brush ends the path unpainted",
        [] { return CornerPath(PathOp(P::opFill, MakePen(), kNoBrush), false); },
        "\r\nq\r\n[]0 d 0.7500 w 0.0000 0.0000 0.0000 RG\r\n" + kCorner + "n\r\nQ"},
-      {"aborted path", [] { return List(PathOp(P::opBegin), Box(), PathOp(P::opAbort), PathOp(P::opFill, kNoPen, kRed)); },
+      {"aborted path",
+       [] {
+         return List(PathOp(P::opBegin), Box(), PathOp(P::opAbort),
+                     PathOp(P::opFill, kNoPen, kRed));
+       },
        " n \r\n"},
       {"shapes outside a path paint; shapes without a path form paint inside one",
        [] {
@@ -149,8 +155,7 @@ TEST(PdfPaths, ClipPaths) {
        },
        "\r\n q \r\n" + kCorner + "W* n \r\n" + "\r\n" + kBlackPen +
            "0.0000 792.0000 m 6.0000 792.0000 l S\r\n Q "},
-      {"a closed figure gets a line back to its start",
-       [&] { return clipPath(1, true); },
+      {"a closed figure gets a line back to its start", [&] { return clipPath(1, true); },
        "\r\n q \r\n" + kCorner + "75.0000 717.0000 l W* n \r\n Q "},
       {"a second copy replaces the first",
        [&] {
@@ -189,7 +194,10 @@ TEST(PdfPaths, ClipRegions) {
       {"two rectangles, then a reset", [&] { return List(Clip(1, rects), ClipReset()); },
        " q " + two + " W* n \r\n Q \r\n"},
       {"shapes under a clip are not wrapped",
-       [&] { return List(Clip(5, one), Shape(stLine, {{0, 0}, {8, 0}}), ClipReset(), Shape(stLine, {{0, 0}, {8, 0}})); },
+       [&] {
+         return List(Clip(5, one), Shape(stLine, {{0, 0}, {8, 0}}), ClipReset(),
+                     Shape(stLine, {{0, 0}, {8, 0}}));
+       },
        " q " + two.substr(0, two.find("37.5")) + " W* n \r\n\r\n" + line + "\r\n Q \r\n\r\nq " +
            line + "\r\nQ"},
       {"a reset without a clip writes nothing", [] { return List(ClipReset()); }, ""},
@@ -211,15 +219,46 @@ TEST(PdfPaths, BrokenItemsAreLeftOut) {
   const double inf = std::numeric_limits<double>::infinity();
   using P = TgtPathItem;
   RunCases({
-      {"not a number", [&] { return List(Shape(stLine, {{nan, 0}, {8, 0}})); }, ""},
-      {"infinite", [&] { return List(Shape(stRectangle, {{0, 0}, {inf, 8}}, MakePen(), kRed)); }, ""},
-      {"far off any page", [] { return List(Shape(stEllipse, {{0, 0}, {1e300, 8}})); }, ""},
+      {"not a number",
+       [&] {
+         return List(Shape(stLine, {{nan, 0}, {8, 0}}));
+       },
+       ""},
+      {"infinite",
+       [&] {
+         return List(Shape(stRectangle, {{0, 0}, {inf, 8}}, MakePen(), kRed));
+       },
+       ""},
+      {"far off any page",
+       [] {
+         return List(Shape(stEllipse, {{0, 0}, {1e300, 8}}));
+       },
+       ""},
       {"a pen wider than any page",
-       [] { return List(Shape(stLine, {{0, 0}, {8, 0}}, MakePen(clBlack, 1 << 30))); }, ""},
-      {"a line without its end", [] { return List(Shape(stLine, {{0, 0}})); }, ""},
-      {"an arc without its points", [] { return List(Shape(stArc, {{0, 0}, {8, 8}})); }, ""},
-      {"an ellipse of no height", [] { return List(Shape(stEllipse, {{0, 0}, {8, 0}})); }, ""},
-      {"a polygon of one point", [] { return List(Shape(stPolygon, {{0, 0}}, MakePen(), kRed)); }, ""},
+       [] {
+         return List(Shape(stLine, {{0, 0}, {8, 0}}, MakePen(clBlack, 1 << 30)));
+       },
+       ""},
+      {"a line without its end",
+       [] {
+         return List(Shape(stLine, {{0, 0}}));
+       },
+       ""},
+      {"an arc without its points",
+       [] {
+         return List(Shape(stArc, {{0, 0}, {8, 8}}));
+       },
+       ""},
+      {"an ellipse of no height",
+       [] {
+         return List(Shape(stEllipse, {{0, 0}, {8, 0}}));
+       },
+       ""},
+      {"a polygon of one point",
+       [] {
+         return List(Shape(stPolygon, {{0, 0}}, MakePen(), kRed));
+       },
+       ""},
       {"a point count beyond the points",
        [] {
          auto s = Shape(stPolyline, {{0, 0}, {8, 0}});
@@ -240,7 +279,8 @@ TEST(PdfPaths, BrokenItemsAreLeftOut) {
       {"painting without a path", [] { return List(PathOp(P::opFill, MakePen(), kRed)); }, ""},
       {"a clip path without a path",
        [] { return List(PathOp(P::opSelectClip, std::nullopt, std::nullopt, false, 5)); }, ""},
-      {"an unclosed path at the end of the page", [] { return List(PathOp(P::opBegin), Box()); }, ""},
+      {"an unclosed path at the end of the page", [] { return List(PathOp(P::opBegin), Box()); },
+       ""},
       {"a clip of no rectangles", [] { return List(Clip(1, {})); }, ""},
   });
 }
@@ -273,7 +313,8 @@ TEST(PdfPaths, DrawingStateStartsAfreshOnEachPage) {
   e.CurrentItems().push_back(Shape(stLine, {{0, 0}, {8, 0}}));
   e.EndDoc();
   const std::string file = out.str();
-  EXPECT_NE(file.find("re f \r\n\r\nQ\r\nq " + kBlackPen + "0.0000 792.0000 m 6.0000 792.0000 l S\r\nQ\r\nQ\r\n"),
+  EXPECT_NE(file.find("re f \r\n\r\nQ\r\nq " + kBlackPen +
+                      "0.0000 792.0000 m 6.0000 792.0000 l S\r\nQ\r\nQ\r\n"),
             std::string::npos);
   EXPECT_NE(file.find(" W* n \r\n Q \r\nQ\r\n"), std::string::npos);
 }

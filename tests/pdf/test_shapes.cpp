@@ -55,7 +55,10 @@ const std::string kBox = "75.0000 687.0000 75.0000 30.0000 re";
 
 TEST(PdfShapes, LinesAndPens) {
   RunCases({
-      {"solid", [] { return One(Shape(stLine, {{100, 100}, {200, 100}})); },
+      {"solid",
+       [] {
+         return One(Shape(stLine, {{100, 100}, {200, 100}}));
+       },
        "\r\nq " + kBlackPen + "75.0000 717.0000 m 150.0000 717.0000 l S\r\nQ"},
       {"zero-width dashed lines are still stroked",
        [] {
@@ -63,17 +66,28 @@ TEST(PdfShapes, LinesAndPens) {
        },
        "\r\nq [16 8]0 d 0.0000 w 1.0000 0.0000 0.0000 RG 75.0000 717.0000 m 150.0000 717.0000 l "
        "S\r\nQ"},
-      {"dot", [] { return One(Shape(stLine, {{0, 0}, {0, 4}}, MakePen(clBlack, 4, TPenStyle::psDot))); },
-       "\r\nq [3 4]0 d 3.0000 w 0.0000 0.0000 0.0000 RG 0.0000 792.0000 m 0.0000 789.0000 l S\r\nQ"},
+      {"dot",
+       [] {
+         return One(Shape(stLine, {{0, 0}, {0, 4}}, MakePen(clBlack, 4, TPenStyle::psDot)));
+       },
+       "\r\nq [3 4]0 d 3.0000 w 0.0000 0.0000 0.0000 RG 0.0000 792.0000 m 0.0000 789.0000 l "
+       "S\r\nQ"},
       {"dash dot dot",
-       [] { return One(Shape(stLine, {{0, 0}, {4, 0}}, MakePen(clBlack, 1, TPenStyle::psDashDotDot))); },
-       "\r\nq [8 4 2 4 2 8]0 d 0.7500 w 0.0000 0.0000 0.0000 RG 0.0000 792.0000 m 3.0000 792.0000 l "
+       [] {
+         return One(Shape(stLine, {{0, 0}, {4, 0}}, MakePen(clBlack, 1, TPenStyle::psDashDotDot)));
+       },
+       "\r\nq [8 4 2 4 2 8]0 d 0.7500 w 0.0000 0.0000 0.0000 RG 0.0000 792.0000 m 3.0000 792.0000 "
+       "l "
        "S\r\nQ"},
       {"inside frame: no dash prefix",
-       [] { return One(Shape(stLine, {{0, 0}, {4, 0}}, MakePen(clBlack, 1, TPenStyle::psInsideFrame))); },
+       [] {
+         return One(Shape(stLine, {{0, 0}, {4, 0}}, MakePen(clBlack, 1, TPenStyle::psInsideFrame)));
+       },
        "\r\nq 0.7500 w 0.0000 0.0000 0.0000 RG 0.0000 792.0000 m 3.0000 792.0000 l S\r\nQ"},
       {"a clear pen draws no line",
-       [] { return One(Shape(stLine, {{0, 0}, {4, 0}}, MakePen(clBlack, 1, TPenStyle::psClear))); },
+       [] {
+         return One(Shape(stLine, {{0, 0}, {4, 0}}, MakePen(clBlack, 1, TPenStyle::psClear)));
+       },
        ""},
   });
 }
@@ -99,7 +113,10 @@ TEST(PdfShapes, Rectangles) {
        },
        "\r\nq\r\n/CSP cs 0.0000 0.5020 0.0000 /PH scn n " + kBox +
            " f []0 d 1.5000 w 0.0000 0.0000 0.0000 RG " + kBox + " s\r\nQ"},
-      {"outline only", [] { return One(Shape(stRectangle, {{100, 100}, {200, 140}})); },
+      {"outline only",
+       [] {
+         return One(Shape(stRectangle, {{100, 100}, {200, 140}}));
+       },
        "\r\nq\r\n" + kBlackPen + kBox + " s\r\nQ"},
       {"clear brush, zero-width pen: the outline",
        [] {
@@ -143,10 +160,15 @@ TEST(PdfShapes, CurvedBoxes) {
       "75.0000 694.5000 l 75.0000 690.3579 78.3579 687.0000 82.5000 687.0000 c 142.5000 687.0000 "
       "l 146.6421 687.0000 150.0000 690.3579 150.0000 694.5000 c";
   RunCases({
-      {"ellipse outline", [] { return One(Shape(stEllipse, {{100, 100}, {200, 140}})); },
+      {"ellipse outline",
+       [] {
+         return One(Shape(stEllipse, {{100, 100}, {200, 140}}));
+       },
        "\r\nq\r\n" + kBlackPen + ellipse + " s\r\nQ"},
       {"ellipse filled, zero-width pen still strokes",
-       [] { return One(Shape(stEllipse, {{100, 100}, {200, 140}}, MakePen(clBlack, 0), kRed)); },
+       [] {
+         return One(Shape(stEllipse, {{100, 100}, {200, 140}}, MakePen(clBlack, 0), kRed));
+       },
        "\r\nq\r\n1.0000 0.0000 0.0000 rg " + ellipse +
            " f []0 d 0.0000 w 0.0000 0.0000 0.0000 RG " + ellipse + " s\r\nQ"},
       {"round rectangle with a zero-width pen is only filled",
@@ -156,7 +178,9 @@ TEST(PdfShapes, CurvedBoxes) {
        },
        "\r\nq\r\n1.0000 1.0000 1.0000 rg " + roundRect + " f \r\nQ"},
       {"round rectangle outlined",
-       [] { return One(Shape(stRoundRect, {{100, 100}, {200, 140}, {20, 20}})); },
+       [] {
+         return One(Shape(stRoundRect, {{100, 100}, {200, 140}, {20, 20}}));
+       },
        "\r\nq\r\n" + kBlackPen + roundRect + " s\r\nQ"},
   });
 }
@@ -168,8 +192,7 @@ TEST(PdfShapes, ArcsChordsAndPies) {
   const std::string quarter =
       "150.0000 679.5000 m 150.0000 700.2107 133.2107 717.0000 112.5000 717.0000 c";
   // From the right to the left: two quarter pieces over the top.
-  const std::string half = quarter +
-                           " 91.7893 717.0000 75.0000 700.2107 75.0000 679.5000 c";
+  const std::string half = quarter + " 91.7893 717.0000 75.0000 700.2107 75.0000 679.5000 c";
   const TgtPoints box = {{100, 100}, {200, 200}};
   const auto with = [box](TgtPoint s, TgtPoint e) {
     TgtPoints p = box;
@@ -178,19 +201,30 @@ TEST(PdfShapes, ArcsChordsAndPies) {
     return p;
   };
   RunCases({
-      {"arc", [&] { return One(Shape(stArc, with({200, 150}, {150, 100}))); },
+      {"arc",
+       [&] {
+         return One(Shape(stArc, with({200, 150}, {150, 100})));
+       },
        "\r\nq\r\n" + kBlackPen + quarter + " S\r\nQ"},
       {"arc points off the ellipse only give the rays",
-       [&] { return One(Shape(stArc, with({400, 150}, {150, -300}))); },
+       [&] {
+         return One(Shape(stArc, with({400, 150}, {150, -300})));
+       },
        "\r\nq\r\n" + kBlackPen + quarter + " S\r\nQ"},
-      {"arc with a zero-width pen", [&] { return One(Shape(stArc, with({200, 150}, {150, 100}), MakePen(clBlack, 0))); },
+      {"arc with a zero-width pen",
+       [&] {
+         return One(Shape(stArc, with({200, 150}, {150, 100}), MakePen(clBlack, 0)));
+       },
        ""},
-      {"chord", [&] { return One(Shape(stChord, with({200, 150}, {100, 150}), MakePen(), kRed)); },
+      {"chord",
+       [&] {
+         return One(Shape(stChord, with({200, 150}, {100, 150}), MakePen(), kRed));
+       },
        "\r\nq\r\n1.0000 0.0000 0.0000 rg " + half + " f " + kBlackPen + half + " s\r\nQ"},
       {"pie",
        [&] {
-         return One(Shape(stPie, with({200, 150}, {150, 100}), MakePen(clBlack, 1, TPenStyle::psClear),
-                          kRed));
+         return One(Shape(stPie, with({200, 150}, {150, 100}),
+                          MakePen(clBlack, 1, TPenStyle::psClear), kRed));
        },
        "\r\nq\r\n1.0000 0.0000 0.0000 rg " + quarter + " 112.5000 679.5000 l f \r\nQ"},
   });
@@ -235,7 +269,10 @@ TEST(PdfShapes, PointLists) {
        "\r\nq\r\n" + kBlackPen +
            "75.0000 717.0000 m 90.0000 732.0000 135.0000 732.0000 150.0000 717.0000 c S\r\nQ"},
       {"poly-Bézier of three points writes nothing",
-       [&] { return One(Shape(stPolyBezier, {{1, 1}, {2, 2}, {3, 3}})); }, ""},
+       [&] {
+         return One(Shape(stPolyBezier, {{1, 1}, {2, 2}, {3, 3}}));
+       },
+       ""},
       {"poly-polygon, alternate rule, hatched",
        [] {
          auto pp = std::make_unique<TgtPolyPolygonItem>();

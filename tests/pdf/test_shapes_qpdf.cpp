@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path WritePage(bool compress, const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("quillmark_shapes_" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("quillmark_shapes_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path path = dir / name;
   std::ofstream(path, std::ios::binary) << TPageWriter{compress}.Write(EveryShape());
