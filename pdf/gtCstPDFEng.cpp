@@ -231,6 +231,9 @@ void TgtCustomPDFEngine::ReleaseState() {
   encryptor_.reset();
   fonts_.clear();
   patterns_.clear();
+  imageVariants_.clear();
+  imageObjects_.clear();
+  imageStreams_ = 0;
   backgroundImageObject_ = 0;
   backgroundX_ = backgroundY_ = backgroundW_ = backgroundH_ = 0;
   installedFamilies_.clear();

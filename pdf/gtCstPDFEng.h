@@ -13,8 +13,8 @@
 // Page content is written by the Render* hooks: text (gtCstPDFEngText.cpp), the page background
 // and the tiling patterns (gtCstPDFEngPatterns.cpp), shapes and curves (gtCstPDFEngShapes.cpp),
 // metafile paths and clip regions (gtCstPDFEngPaths.cpp); fonts are written at DoEndDoc
-// (gtCstPDFEngFonts.cpp). Image items are not written yet: this class keeps the base engine's
-// hooks for them, which write nothing.
+// (gtCstPDFEngFonts.cpp), images as image XObjects, one per picture and size, shared by every
+// page that shows it (gtCstPDFEngImages.cpp).
 //
 // Threads. The engine is used from one thread; it starts tasks of its own, and each owns copies
 // of what it reads, never the engine:
@@ -146,6 +146,15 @@ struct TgtPageInfo {
   double Width = 0, Height = 0;
 };
 
+// An image XObject written for a picture of the image list: the settings it was made with, its
+// object and the sizes it was made for.
+struct TgtPDFImageSettings : TgtImageSettings {
+  int ObjectNumber = 0;
+  double DispWidth = 0, DispHeight = 0;  // item pixels
+  int ImageWidth = 0, ImageHeight = 0;   // the bitmap's pixels
+  std::string Name;                      // the XObject's resource name
+};
+
 // ---- the engine ---------------------------------------------------------------------------
 
 class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
@@ -217,6 +226,9 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   void RenderPath(TgtPathItem& item) override;
   void RenderClip(TgtClipItem& item) override;
   void RenderEndOfMetafile(TgtEOFItem& item) override;
+  // Images (gtCstPDFEngImages.cpp).
+  void RenderImage(TgtImageItem& item) override;
+  void RenderImageStream(TgtImageStream& item) override;
 
   // ---- building blocks for the content writers ----
   int NewObjectNumber() { return ++nextObjectNumber_; }
@@ -362,6 +374,15 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   // While collecting: the move-to that starts a path at its first point.
   void StartPathAt(double x, double y);
   void CloseClipLevels();
+  // Image helpers (gtCstPDFEngImages.cpp). The XObject of a written image dictionary and data.
+  void WriteImageObject(int number, const std::string& name, int width, int height,
+                        const std::string& filter, std::string data);
+  // The frame and the placement of an image XObject over an item's rectangle.
+  void PlaceImage(const TgtImageItem& item, const std::string& name);
+  // Per image index, the variants written so far; and every image XObject's resource name.
+  std::vector<std::vector<TgtPDFImageSettings>> imageVariants_;
+  std::vector<std::pair<std::string, int>> imageObjects_;
+  int imageStreams_ = 0;
   // The ToUnicode map of each composite font, compressed on another thread from the moment the
   // font is made (a CJK face maps tens of thousands of characters).
   std::vector<std::future<std::string>> compressedCMaps_;

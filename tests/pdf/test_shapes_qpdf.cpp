@@ -1,11 +1,16 @@
 // A page with one item of every kind, read back by qpdf (the file's structure and its content
-// stream's syntax) and drawn by poppler, which must draw ink and report no error.
+// stream's syntax) and drawn by poppler, which must draw ink and report no error; a picture
+// shown on two pages, listed by poppler as one image object.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
 
+#include "Bitmap.h"
 #include "RequireTool.h"
 #include "RunCommand.h"
 #include "ShapeItems.h"
@@ -58,4 +63,43 @@ TEST(PdfShapesReader, PopplerDrawsEveryShapeWithoutComplaint) {
     dark += static_cast<unsigned char>(bytes[i]) < 128;
   EXPECT_GT(dark, 100u);
   fs::remove_all(path.parent_path());
+}
+
+TEST(PdfShapesReader, APictureOnTwoPagesIsOneImageObject) {
+  if (!RequireTool({"qpdf", "pdfimages"})) return;
+  const fs::path dir =
+      fs::temp_directory_path() / ("quillmark_images_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (auto format : {TgtOutputImageFormat::ifBMP, TgtOutputImageFormat::ifJPEG}) {
+    TgtPDFEngine e;
+    Prepare(e);
+    e.ImageSettings.OutputImageFormat = format;
+    const std::string path = (dir / "pictures").string();
+    e.SetFileName(path);
+    e.BeginDoc();
+    TBitmap picture(8, 8, pf24bit);
+    picture.Fill(RGB(0, 0, 255));
+    const int index = e.AddImage(picture);
+    e.DrawImageIndex({10, 10, 90, 90}, index);
+    e.NewPage();
+    e.DrawImageIndex({10, 10, 90, 90}, index);
+    e.EndDoc();
+    const auto check = RunCommand("qpdf --check '" + path + ".pdf'");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
+    // pdfimages lists each placement with its object number: two rows, one object.
+    const auto list = RunCommand("pdfimages -list '" + path + ".pdf'");
+    ASSERT_EQ(list.exitCode, 0) << list.output;
+    std::istringstream rows(list.output);
+    std::string row;
+    std::vector<std::string> objects;
+    while (std::getline(rows, row)) {
+      std::istringstream fields(row);
+      std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+      if (f.size() > 11 && (f[0] == "1" || f[0] == "2")) objects.push_back(f[10]);
+    }
+    ASSERT_EQ(objects.size(), 2u) << list.output;
+    EXPECT_EQ(objects[0], objects[1]) << list.output;
+  }
+  fs::remove_all(dir);
 }
