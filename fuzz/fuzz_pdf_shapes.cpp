@@ -1,9 +1,9 @@
 // libFuzzer target for PDF shapes, paths and clips: the bytes are read as page items of every
 // kind the metafile processor makes (shapes with any pen and brush, poly-polygons, poly-shapes,
-// poly-draw points, path operations, clip regions, ends of metafiles, new pages), with points
-// that may be huge, not finite or missing, and counts that may not match the points. The engine
-// writes them into memory. Nothing may crash, the file must end with its trailer, and every "q"
-// written must be matched by a "Q".
+// poly-draw points, path operations, clip regions, images, ends of metafiles, new pages), with
+// points that may be huge, not finite or missing, and counts that may not match the points. The
+// engine writes them into memory. Nothing may crash, the file must end with its trailer, and every
+// "q" written must be matched by a "Q".
 
 #include <cctype>
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "Bitmap.h"
 #include "HeadlessPdf.h"
 
 namespace {
@@ -34,6 +35,16 @@ class TItemReader {
       case 0xFD: return 1e300;
       case 0xFC: return -2e6;
       default: return (b | Byte() << 8) / 4.0 - 100;
+    }
+  }
+  // A picture's size: small, so each input stays quick, or one that cannot be shown.
+  double Size() {
+    switch (const std::uint8_t b = Byte()) {
+      case 0xFF: return std::numeric_limits<double>::quiet_NaN();
+      case 0xFE: return -5;
+      case 0xFD: return 1e7;
+      case 0xFC: return 40000;
+      default: return b / 2.0;
     }
   }
   TgtPoints Points(std::size_t n) {
@@ -73,7 +84,7 @@ std::unique_ptr<TgtShapeItem> ReadShape(TItemReader& in, std::uint8_t type) {
 
 // Each item is one byte of kind and its fields; items past the input's end read zeros.
 void AddItem(TgtPDFEngine& pdf, TItemReader& in) {
-  const std::uint8_t kind = in.Byte() % 17;
+  const std::uint8_t kind = in.Byte() % 18;
   auto& items = pdf.CurrentItems();
   if (kind <= 9) {
     items.push_back(ReadShape(in, kind));
@@ -116,6 +127,23 @@ void AddItem(TgtPDFEngine& pdf, TItemReader& in) {
     auto e = std::make_unique<TgtEOFItem>();
     e->FromMetafile = in.Byte() % 4 != 0;
     items.push_back(std::move(e));
+  } else if (kind == 16) {
+    auto image = std::make_unique<TgtImageItem>();
+    image->ImageIndex = in.Byte() % 4 - 1;  // the list holds three pictures
+    image->X = in.Coordinate();
+    image->Y = in.Coordinate();
+    image->Width = in.Size();
+    image->Height = in.Size();
+    image->Bounds = {image->X, image->Y, image->X + image->Width, image->Y + image->Height};
+    image->ImageSettings = pdf.ImageSettings;
+    image->ImageSettings.RotationAngle = in.Int16();
+    image->ImageSettings.DrawFrame = in.Byte() % 2;
+    image->ImageSettings.FitToItem = in.Byte() % 2;
+    image->Frame.Left = image->Frame.Top = in.Byte() % 2;
+    image->Frame.Right = in.Byte() % 2;
+    image->Pen = in.Pen();
+    image->Brush = in.Brush();
+    items.push_back(std::move(image));
   } else {
     pdf.NewPage();
   }
@@ -146,9 +174,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TgtPDFEngine pdf;
   const bool plain = size % 3 != 0;
   pdf.Compression.Enabled = !plain;
+  // JPEG data may hold any byte, so the q/Q count is made on files of RGB rows only.
+  if (!plain && size % 2 == 0) pdf.ImageSettings.OutputImageFormat = TgtOutputImageFormat::ifJPEG;
   std::ostringstream out;
   WriteIntoMemory(pdf, out);
   pdf.BeginDoc();
+  // Pictures of one grey, whose bytes are no operator.
+  for (int side : {1, 3, 16}) {
+    TBitmap picture(side, side, pf24bit);
+    picture.Fill(RGB(0x80, 0x80, 0x80));
+    pdf.AddImage(picture);
+  }
   int items = 0;
   while (in.More() && items++ < 400) AddItem(pdf, in);
   pdf.EndDoc();

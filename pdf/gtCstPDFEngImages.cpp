@@ -17,6 +17,10 @@ using namespace pdf_shapes;
 
 namespace {
 
+// The picture is made at the size it is shown at, in screen pixels: 16 million of them (a
+// square of 4096, over 40 inches a side) are far beyond any page.
+constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 24;
+
 // The bitmap pixels an item's size asks for, or 0 when it is beyond what we make.
 int BitmapSide(double size) {
   const double r = std::max(1.0, std::round(size));
@@ -28,7 +32,7 @@ bool Placeable(const TgtImageItem& item) {
     if (!Drawable(v)) return false;
   if (item.Width < 0 || item.Height < 0) return false;
   const int w = BitmapSide(item.Width), h = BitmapSide(item.Height);
-  return w > 0 && h > 0 && std::int64_t{w} * h <= kMaxBitmapPixels;
+  return w > 0 && h > 0 && std::int64_t{w} * h <= kMaxImagePixels;
 }
 
 bool SameVariant(const TgtPDFImageSettings& v, const TgtImageItem& item) {
@@ -40,8 +44,8 @@ bool SameVariant(const TgtPDFImageSettings& v, const TgtImageItem& item) {
     return false;
   // The bitmap depends on how the item fits its picture; the same picture at the same size under
   // the same fitting is the same image.
-  return v.FitToItem == s.FitToItem && v.Transparent == s.Transparent &&
-         v.Cropped == s.Cropped && v.DispWidth == item.Width && v.DispHeight == item.Height &&
+  return v.FitToItem == s.FitToItem && v.Transparent == s.Transparent && v.Cropped == s.Cropped &&
+         v.DispWidth == item.Width && v.DispHeight == item.Height &&
          v.ImageWidth == BitmapSide(item.Width) && v.ImageHeight == BitmapSide(item.Height);
 }
 
@@ -68,15 +72,14 @@ std::string RgbRows(const TBitmap& bitmap) {
 }  // namespace
 
 void TgtCustomPDFEngine::WriteImageObject(int number, const std::string& name, int width,
-                                          int height, const std::string& filter,
-                                          std::string data) {
+                                          int height, const std::string& filter, std::string data) {
   EncryptStream(data, 0, number);
   pageObjectOffsets_.emplace_back(pageObjects_.size(), number);
-  pageObjects_ += std::to_string(number) + " 0 obj\r\n<< /Type/XObject/Subtype/Image/Name/" +
-                  name + "/Width " + std::to_string(width) + "/Height " +
-                  std::to_string(height) + "/BitsPerComponent 8" + filter +
-                  "/ColorSpace/DeviceRGB/Length " + std::to_string(data.size()) +
-                  ">>\r\nstream\r\n" + data + "\r\nendstream\r\nendobj\r\n";
+  pageObjects_ += std::to_string(number) + " 0 obj\r\n<< /Type/XObject/Subtype/Image/Name/" + name +
+                  "/Width " + std::to_string(width) + "/Height " + std::to_string(height) +
+                  "/BitsPerComponent 8" + filter + "/ColorSpace/DeviceRGB/Length " +
+                  std::to_string(data.size()) + ">>\r\nstream\r\n" + data +
+                  "\r\nendstream\r\nendobj\r\n";
   imageObjects_.emplace_back(name, number);
 }
 
@@ -104,7 +107,8 @@ void TgtCustomPDFEngine::PlaceImage(const TgtImageItem& item, const std::string&
       pageContent_ += "\r\nq\r\n" + BrushFill(item.Brush) + tl + " m " + tr + " l " + br + " l " +
                       bl + " l h f\r\nQ";
     const TgtFrame& f = item.Frame;
-    if (Strokes(item.Pen, false) && PenDrawable(item.Pen) && (f.Left || f.Top || f.Right || f.Bottom)) {
+    if (Strokes(item.Pen, false) && PenDrawable(item.Pen) &&
+        (f.Left || f.Top || f.Right || f.Bottom)) {
       std::string sides;
       if (f.Left && f.Top && f.Right && f.Bottom) {
         sides = tl + " m " + tr + " l " + br + " l " + bl + " l s";
@@ -125,14 +129,13 @@ void TgtCustomPDFEngine::PlaceImage(const TgtImageItem& item, const std::string&
   const double x = MapX(item.X), y = MapY(item.Y + item.Height);
   if (!rotated) {
     pageContent_ += "\r\nq\r\n" + FormatPDFNumber(w) + " 0 0 " + FormatPDFNumber(h) + " " +
-                    FormatPDFNumber(x) + " " + FormatPDFNumber(y) + " cm\r\n/" + name +
-                    " Do\r\nQ";
+                    FormatPDFNumber(x) + " " + FormatPDFNumber(y) + " cm\r\n/" + name + " Do\r\nQ";
     return;
   }
   pageContent_ += "\r\nq 1 0 0 1 " + text(turn(x, y)) + " cm\r" + FormatPDFNumber(c) + " " +
                   FormatPDFNumber(s) + " " + FormatPDFNumber(-s) + " " + FormatPDFNumber(c) +
-                  " 0 0 cm\r" + FormatPDFNumber(w) + " 0 0 " + FormatPDFNumber(h) +
-                  " 0 0 cm\r /" + name + " Do\r\nQ";
+                  " 0 0 cm\r" + FormatPDFNumber(w) + " 0 0 " + FormatPDFNumber(h) + " 0 0 cm\r /" +
+                  name + " Do\r\nQ";
 }
 
 void TgtCustomPDFEngine::RenderImage(TgtImageItem& item) {
