@@ -54,12 +54,14 @@ const TgtRectD kRect{100, 100, 140, 120};
 TEST(PdfImages, ObjectAndPlacement) {
   const TDocument d = Pages({{{kRect, 0}}});
   // The picture at the item's size: 40 x 20 pixels of three bytes.
-  EXPECT_TRUE(d.Has(" 0 obj\r\n<< /Type/XObject/Subtype/Image/Name/Img00/Width 40/Height 20"
-                    "/BitsPerComponent 8/ColorSpace/DeviceRGB/Length 2400>>\r\nstream\r\n\xFF"))
+  EXPECT_TRUE(
+      d.Has(" 0 obj\r\n<< /Type/XObject/Subtype/Image/Name/Img00/Width 40/Height 20"
+            "/BitsPerComponent 8/ColorSpace/DeviceRGB/Length 2400>>\r\nstream\r\n\xFF"))
       << d.file.substr(0, 2000);
   // 40 x 20 pixels are 30 x 15 points; the lower-left corner at (75, 792 - 90).
-  EXPECT_TRUE(d.Has("re f \r\n\r\nQ\r\nq\r\n30.0000 0 0 15.0000 75.0000 702.0000 cm\r\n/Img00 "
-                    "Do\r\nQ\r\nQ\r\n"));
+  EXPECT_TRUE(
+      d.Has("re f \r\n\r\nQ\r\nq\r\n30.0000 0 0 15.0000 75.0000 702.0000 cm\r\n/Img00 "
+            "Do\r\nQ\r\nQ\r\n"));
   EXPECT_TRUE(d.Has("/XObject << /Img00 "));
 }
 
@@ -92,8 +94,9 @@ TEST(PdfImages, RotationAndFrame) {
     e.Brush.Style = TBrushStyle::bsClear;
   });
   // The lower-left corner (75, 702) turned a quarter about the top-left (75, 717): (90, 717).
-  EXPECT_TRUE(d.Has("\r\nq 1 0 0 1 90.0000 717.0000 cm\r0.0000 1.0000 -1.0000 0.0000 0 0 cm\r"
-                    "30.0000 0 0 15.0000 0 0 cm\r /Img00 Do\r\nQ"))
+  EXPECT_TRUE(
+      d.Has("\r\nq 1 0 0 1 90.0000 717.0000 cm\r0.0000 1.0000 -1.0000 0.0000 0 0 cm\r"
+            "30.0000 0 0 15.0000 0 0 cm\r /Img00 Do\r\nQ"))
       << d.file;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Bitmap.h"
+#include "EmfMetafile.h"
 #include "RequireTool.h"
 #include "RunCommand.h"
 #include "ShapeItems.h"
@@ -102,4 +104,89 @@ TEST(PdfShapesReader, APictureOnTwoPagesIsOneImageObject) {
     EXPECT_EQ(objects[0], objects[1]) << list.output;
   }
   fs::remove_all(dir);
+}
+
+namespace {
+
+struct TGrayMap {
+  int Width = 0, Height = 0;
+  std::string Pixels;
+  int At(int x, int y) const {
+    return static_cast<unsigned char>(Pixels[static_cast<std::size_t>(y) * Width + x]);
+  }
+};
+
+// A binary PGM ("P5", 8-bit) as pdftoppm -gray and the fixture hold it.
+TGrayMap ReadPgm(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  TGrayMap map;
+  int maxValue = 0;
+  in >> magic >> map.Width >> map.Height >> maxValue;
+  in.get();
+  map.Pixels.assign(std::istreambuf_iterator<char>(in), {});
+  if (magic != "P5" || maxValue != 255 ||
+      map.Pixels.size() < static_cast<std::size_t>(map.Width) * map.Height)
+    map = {};
+  return map;
+}
+
+}  // namespace
+
+// An EMF that LibreOffice Draw wrote (tests/fixtures/emf/README.md): lines, ellipses, a filled
+// polygon and a hatched rectangle, as paths, Béziers, polylines and hatch lines. Played through
+// the metafile processor onto a PDF page and drawn by poppler at 96 pixels per inch, it must put
+// ink where LibreOffice's own rendering of the same EMF does: the picture is cut into cells of
+// 12 pixels, a cell is inked when a pixel in it is darker than mid-grey, and at least 90 in 100
+// cells must agree (anti-aliasing and line widths differ by a pixel or so between the two).
+TEST(PdfShapesReader, ALibreOfficeDrawingLandsWhereLibreOfficeDrawsIt) {
+  if (!RequireTool({"qpdf", "pdftoppm"})) return;
+  const fs::path fixtures = fs::path(QUILLMARK_SOURCE_DIR) / "tests/fixtures/emf";
+  const TGrayMap reference = ReadPgm(fixtures / "libreoffice_shapes.pgm");
+  ASSERT_GT(reference.Width, 0);
+  const fs::path dir =
+      fs::temp_directory_path() / ("quillmark_lodraw_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  TMetafile drawing;
+  drawing.LoadFromFile((fixtures / "libreoffice_shapes.emf").string());
+  TgtPDFEngine e;
+  Prepare(e);
+  e.SetFileName((dir / "drawing").string());
+  e.BeginDoc();
+  e.PlayMetafile(drawing);
+  e.EndDoc();
+  const std::string pdf = (dir / "drawing.pdf").string();
+  const auto check = RunCommand("qpdf --check '" + pdf + "'");
+  EXPECT_EQ(check.exitCode, 0) << check.output;
+  EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
+  const auto draw =
+      RunCommand("pdftoppm -r 96 -gray -f 1 -l 1 '" + pdf + "' '" + (dir / "ours").string() + "'");
+  ASSERT_EQ(draw.exitCode, 0) << draw.output;
+  EXPECT_EQ(draw.output, "");
+  fs::path ours;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().extension() == ".pgm") ours = entry.path();
+  const TGrayMap page = ReadPgm(ours);
+  ASSERT_GE(page.Width, reference.Width);
+  ASSERT_GE(page.Height, reference.Height);
+
+  constexpr int kCell = 12;
+  const auto inked = [](const TGrayMap& m, int cx, int cy) {
+    for (int y = cy * kCell; y < std::min(m.Height, (cy + 1) * kCell); ++y)
+      for (int x = cx * kCell; x < std::min(m.Width, (cx + 1) * kCell); ++x)
+        if (m.At(x, y) < 128) return true;
+    return false;
+  };
+  int cells = 0, agree = 0, inkedCells = 0;
+  for (int cy = 0; cy * kCell < reference.Height; ++cy) {
+    for (int cx = 0; cx * kCell < reference.Width; ++cx) {
+      const bool theirs = inked(reference, cx, cy);
+      ++cells;
+      inkedCells += theirs;
+      agree += theirs == inked(page, cx, cy);
+    }
+  }
+  EXPECT_GT(inkedCells, cells / 5);
+  EXPECT_GE(agree * 100, cells * 90) << agree << " of " << cells << " cells agree; see " << dir;
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
