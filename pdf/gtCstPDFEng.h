@@ -276,6 +276,7 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
     bool FigureClosed = false;
     bool FirstPointPending = true;
     TgtPoint PathStart;    // item pixels, mapped when the path is closed
+    TgtPoint PathLast;     // the collected path's current point, item pixels
     std::string PathText;  // collected operators, each followed by one space
     // "q" levels the clips opened beyond the page's own; all are closed by the page's end.
     int ClipLevels = 0;

@@ -57,10 +57,12 @@ void TgtCustomPDFEngine::RenderPolyDraw(TgtPolyDrawItem& item) {
     bool closes = (item.Types[i] & kPtCloseFigure) != 0;
     if (type == kPtMoveTo && drawable(i)) {
       drawing_.PathText += UserPoint(p.X, p.Y) + " m \r\n";
+      drawing_.PathLast = p;
       if (drawing_.FirstPointPending) drawing_.PathStart = p;
       drawing_.FirstPointPending = false;
     } else if (type == kPtLineTo && drawable(i)) {
       drawing_.PathText += UserPoint(p.X, p.Y) + " l \r\n";
+      drawing_.PathLast = p;
     } else if (type == kPtBezierTo && i + 2 < n &&
                (item.Types[i + 1] & ~kPtCloseFigure) == kPtBezierTo &&
                (item.Types[i + 2] & ~kPtCloseFigure) == kPtBezierTo && drawable(i) &&
@@ -68,6 +70,7 @@ void TgtCustomPDFEngine::RenderPolyDraw(TgtPolyDrawItem& item) {
       for (std::size_t j = i; j < i + 3; ++j)
         drawing_.PathText += UserPoint(item.Points[j].X, item.Points[j].Y) + " ";
       drawing_.PathText += "c ";
+      drawing_.PathLast = item.Points[i + 2];
       closes = closes || (item.Types[i + 2] & kPtCloseFigure) != 0;
       i += 2;
     }

@@ -106,6 +106,7 @@ void TgtCustomPDFEngine::StartPathAt(double x, double y) {
   if (!drawing_.FirstPointPending) return;
   drawing_.FirstPointPending = false;
   drawing_.PathStart = {x, y};
+  drawing_.PathLast = {x, y};
   drawing_.PathText += UserPoint(x, y) + " m ";
 }
 
@@ -129,6 +130,7 @@ void TgtCustomPDFEngine::RenderLine(const TPen& pen, double x1, double y1, doubl
   if (Collecting()) {
     StartPathAt(x1, y1);
     drawing_.PathText += UserPoint(x2, y2) + " l ";
+    drawing_.PathLast = {x2, y2};
     return;
   }
   if (!Strokes(pen, true)) return;
@@ -150,6 +152,7 @@ void TgtCustomPDFEngine::RenderRectangle(const TPen& pen, const TBrush* brush, d
   if (Collecting()) {
     StartPathAt(x1, y1);
     drawing_.PathText += geometry + " ";
+    drawing_.PathLast = {left, bottom};  // where "re" leaves the current point
     return;
   }
   WriteShape(FillThenStroke(Fills(brush) ? BrushFill(*brush) : "",
@@ -229,6 +232,7 @@ void TgtCustomPDFEngine::RenderPolygon(const TgtPoints& points, int count, const
     for (int i = continues ? 0 : 1; i < n; ++i)
       drawing_.PathText += UserPoint(at(i).X, at(i).Y) + " l ";
     if (isPolygon) drawing_.PathText += "h ";
+    drawing_.PathLast = isPolygon ? at(0) : at(n - 1);
     return;
   }
   std::string geometry = UserPoint(at(0).X, at(0).Y) + " m";
@@ -285,9 +289,13 @@ void TgtCustomPDFEngine::RenderPolyBezier(const TgtPoints& points, int count, co
   for (int i = 1; i + 2 < n; i += 3)
     curves += " " + point(i) + " " + point(i + 1) + " " + point(i + 2) + " c";
   if (Collecting()) {
-    // The first point is where the curves start: the collected figure's current point.
+    // The first point is where the curves start: the collected figure's current point, or the
+    // start of a figure of its own when the path is elsewhere (the move to it makes no item).
+    if (!drawing_.FirstPointPending && !(points[0] == drawing_.PathLast))
+      drawing_.PathText += UserPoint(points[0].X, points[0].Y) + " m ";
     StartPathAt(points[0].X, points[0].Y);
     if (!curves.empty()) drawing_.PathText += curves.substr(1) + " ";
+    if (n >= 4) drawing_.PathLast = points[static_cast<std::size_t>(1 + (n - 1) / 3 * 3 - 1)];
     return;
   }
   if (n <= 3 || !Strokes(pen, false)) return;

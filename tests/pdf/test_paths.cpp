@@ -116,6 +116,16 @@ TEST(PdfPaths, PaintOperations) {
        "\r\nq\r\n[]0 d 0.7500 w 0.0000 0.0000 0.0000 RG\r\n75.0000 717.0000 m 90.0000 732.0000 "
        "135.0000 732.0000 150.0000 717.0000 c 0.0000 792.0000 m 6.0000 792.0000 l 0.0000 786.0000 "
        "l h S\r\nQ"},
+      {"Béziers continue the figure from its current point, or start one of their own",
+       [] {
+         return List(PathOp(P::opBegin), Shape(stPolyBezier, {{0, 0}, {4, 0}, {8, 0}, {12, 0}}),
+                     Shape(stPolyBezier, {{12, 0}, {12, 4}, {12, 8}, {12, 12}}),
+                     Shape(stPolyBezier, {{40, 40}, {44, 40}, {48, 40}, {52, 40}}),
+                     PathOp(P::opEnd), PathOp(P::opStroke, MakePen(), kNoBrush));
+       },
+       "\r\nq\r\n[]0 d 0.7500 w 0.0000 0.0000 0.0000 RG\r\n0.0000 792.0000 m 3.0000 792.0000 "
+       "6.0000 792.0000 9.0000 792.0000 c 9.0000 789.0000 9.0000 786.0000 9.0000 783.0000 c "
+       "30.0000 762.0000 m 33.0000 762.0000 36.0000 762.0000 39.0000 762.0000 c S\r\nQ"},
       {"poly-draw points by type",
        [] {
          auto pd = std::make_unique<TgtPolyDrawItem>();
