@@ -281,7 +281,6 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
     // "q" levels the clips opened beyond the page's own; all are closed by the page's end.
     int ClipLevels = 0;
   };
-  const TDrawingState& DrawingState() const { return drawing_; }
 
  private:
   void WriteCatalog();
@@ -375,7 +374,8 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   // While collecting: the move-to that starts a path at its first point.
   void StartPathAt(double x, double y);
   void CloseClipLevels();
-  // Image helpers (gtCstPDFEngImages.cpp). The XObject of a written image dictionary and data.
+  // Image helpers (gtCstPDFEngImages.cpp). An image XObject put into the page's objects and
+  // named in the resources; `data` is encrypted here.
   void WriteImageObject(int number, const std::string& name, int width, int height,
                         const std::string& filter, std::string data);
   // The frame and the placement of an image XObject over an item's rectangle.
