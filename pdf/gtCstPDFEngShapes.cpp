@@ -357,6 +357,16 @@ bool ArcBox(double x1, double y1, double x2, double y2, double xs, double ys, do
   return true;
 }
 
+// "x y m" at the arc's start, then its cubic pieces.
+template <typename PointText>
+std::string ArcGeometry(const TArcBox& a, const PointText& point) {
+  const double t = a.Start * M_PI / 180;
+  std::string geometry =
+      point(TgtPoint{a.Cx + a.Rx * std::cos(t), a.Cy - a.Ry * std::sin(t)}) + " m";
+  AppendSegments(geometry, ArcSegments(a.Cx, a.Cy, a.Rx, a.Ry, a.Start, a.Sweep), point);
+  return geometry;
+}
+
 }  // namespace
 
 void TgtCustomPDFEngine::RenderArc(const TPen& pen, double x1, double y1, double x2, double y2,
@@ -364,12 +374,8 @@ void TgtCustomPDFEngine::RenderArc(const TPen& pen, double x1, double y1, double
   TArcBox a;
   if (!ArcBox(x1, y1, x2, y2, xs, ys, xe, ye, a) || !PenDrawable(pen) || !Strokes(pen, false))
     return;
-  const double t = a.Start * M_PI / 180;
-  std::string ops =
-      StrokeSetup(pen) + UserPoint(a.Cx + a.Rx * std::cos(t), a.Cy - a.Ry * std::sin(t)) + " m";
-  AppendSegments(ops, ArcSegments(a.Cx, a.Cy, a.Rx, a.Ry, a.Start, a.Sweep),
-                 [this](const TgtPoint& p) { return UserPoint(p.X, p.Y); });
-  WriteShape(ops + " S");
+  const auto point = [this](const TgtPoint& p) { return UserPoint(p.X, p.Y); };
+  WriteShape(StrokeSetup(pen) + ArcGeometry(a, point) + " S");
 }
 
 void TgtCustomPDFEngine::RenderChord(const TPen& pen, const TBrush* brush, double x1, double y1,
@@ -377,12 +383,11 @@ void TgtCustomPDFEngine::RenderChord(const TPen& pen, const TBrush* brush, doubl
                                      double ye) {
   TArcBox a;
   if (!ArcBox(x1, y1, x2, y2, xs, ys, xe, ye, a) || !PenDrawable(pen)) return;
-  const double t = a.Start * M_PI / 180;
-  std::string geometry = UserPoint(a.Cx + a.Rx * std::cos(t), a.Cy - a.Ry * std::sin(t)) + " m";
-  AppendSegments(geometry, ArcSegments(a.Cx, a.Cy, a.Rx, a.Ry, a.Start, a.Sweep),
-                 [this](const TgtPoint& p) { return UserPoint(p.X, p.Y); });
+  const auto point = [this](const TgtPoint& p) { return UserPoint(p.X, p.Y); };
+  // Filling and "s" both close the arc with the chord.
   WriteShape(FillThenStroke(Fills(brush) ? BrushFill(*brush) : "",
-                            Strokes(pen, false) ? StrokeSetup(pen) : "", geometry, " f ", " s"));
+                            Strokes(pen, false) ? StrokeSetup(pen) : "", ArcGeometry(a, point),
+                            " f ", " s"));
 }
 
 void TgtCustomPDFEngine::RenderPie(const TPen& pen, const TBrush* brush, double x1, double y1,
@@ -390,11 +395,8 @@ void TgtCustomPDFEngine::RenderPie(const TPen& pen, const TBrush* brush, double 
                                    double ye) {
   TArcBox a;
   if (!ArcBox(x1, y1, x2, y2, xs, ys, xe, ye, a) || !PenDrawable(pen)) return;
-  const double t = a.Start * M_PI / 180;
-  std::string geometry = UserPoint(a.Cx + a.Rx * std::cos(t), a.Cy - a.Ry * std::sin(t)) + " m";
-  AppendSegments(geometry, ArcSegments(a.Cx, a.Cy, a.Rx, a.Ry, a.Start, a.Sweep),
-                 [this](const TgtPoint& p) { return UserPoint(p.X, p.Y); });
-  geometry += " " + UserPoint(a.Cx, a.Cy) + " l";
-  WriteShape(FillThenStroke(Fills(brush) ? BrushFill(*brush) : "",
-                            Strokes(pen, false) ? StrokeSetup(pen) : "", geometry, " f ", " s"));
+  const auto point = [this](const TgtPoint& p) { return UserPoint(p.X, p.Y); };
+  WriteShape(FillThenStroke(
+      Fills(brush) ? BrushFill(*brush) : "", Strokes(pen, false) ? StrokeSetup(pen) : "",
+      ArcGeometry(a, point) + " " + UserPoint(a.Cx, a.Cy) + " l", " f ", " s"));
 }

@@ -2,6 +2,9 @@
 // and a page that holds one of every kind.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -122,5 +125,46 @@ inline std::vector<std::unique_ptr<TgtDocumentItem>> EveryShape() {
   v.push_back(std::make_unique<TgtEOFItem>());
   return v;
 }
+
+using Items = std::vector<std::unique_ptr<TgtDocumentItem>>;
+
+template <typename... T>
+Items List(T... items) {
+  Items v;
+  (v.push_back(std::move(items)), ...);
+  return v;
+}
+
+// The first page's content stream of a file written uncompressed.
+inline std::string FirstContent(const std::string& file) {
+  const auto header = file.find("7 0 obj\r\n");
+  const auto start = file.find("stream\r\n", header) + 8;
+  return file.substr(start, file.find("\r\nendstream", start) - start);
+}
+
+// What the items wrote: the content between the page's background and its closing "Q". The
+// page's own metafile follows the items and ends with its end-of-metafile item, which ends the
+// clips still active (" Q ").
+inline std::string Body(Items items) {
+  const std::string content = FirstContent(TPageWriter{}.Write(std::move(items)));
+  const std::string bg = "re f \r\n\r\nQ", end = "\r\nQ\r\n";
+  const auto from = content.find(bg) + bg.size();
+  EXPECT_EQ(content.substr(content.size() - end.size()), end);
+  return content.substr(from, content.size() - end.size() - from);
+}
+
+// A table row: items and the exact body they write.
+struct TBodyCase {
+  const char* Name;
+  std::function<Items()> Make;
+  std::string Expected;
+};
+
+inline void RunCases(const std::vector<TBodyCase>& cases) {
+  for (const auto& c : cases) EXPECT_EQ(Body(c.Make()), c.Expected) << c.Name;
+}
+
+inline const std::string kBlackPen = "[]0 d 0.7500 w 0.0000 0.0000 0.0000 RG ";
+inline const TBrush kRed = MakeBrush(RGB(255, 0, 0));
 
 }  // namespace pdf_test

@@ -11,42 +11,6 @@ using namespace pdf_test;
 
 namespace {
 
-using Items = std::vector<std::unique_ptr<TgtDocumentItem>>;
-
-std::string Content(const std::string& file) {
-  const auto header = file.find("7 0 obj\r\n");
-  const auto start = file.find("stream\r\n", header) + 8;
-  return file.substr(start, file.find("\r\nendstream", start) - start);
-}
-
-// What the items wrote, up to the page's closing "Q". The page's own metafile follows the items
-// and ends with its end-of-metafile item, which ends the clips still active (" Q ").
-std::string Body(Items items) {
-  const std::string content = Content(TPageWriter{}.Write(std::move(items)));
-  const std::string bg = "re f \r\n\r\nQ", end = "\r\nQ\r\n";
-  const auto from = content.find(bg) + bg.size();
-  return content.substr(from, content.size() - end.size() - from);
-}
-
-template <typename... T>
-Items List(T... items) {
-  Items v;
-  (v.push_back(std::move(items)), ...);
-  return v;
-}
-
-struct Case {
-  const char* name;
-  std::function<Items()> items;
-  std::string body;
-};
-
-void RunCases(const std::vector<Case>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(Body(c.items()), c.body) << c.name;
-}
-
-const std::string kBlackPen = "[]0 d 0.7500 w 0.0000 0.0000 0.0000 RG ";
-const TBrush kRed = MakeBrush(RGB(255, 0, 0));
 const TPen kNoPen = MakePen(clBlack, 1, TPenStyle::psClear);
 const TBrush kNoBrush = MakeBrush(clWhite, TBrushStyle::bsClear);
 // The rectangle (100, 100)-(200, 140) as a collected path.

@@ -13,41 +13,6 @@ using namespace pdf_test;
 
 namespace {
 
-using Items = std::vector<std::unique_ptr<TgtDocumentItem>>;
-
-std::string Content(const std::string& file) {
-  const auto header = file.find("7 0 obj\r\n");
-  const auto start = file.find("stream\r\n", header) + 8;
-  return file.substr(start, file.find("\r\nendstream", start) - start);
-}
-
-// What the items wrote: the content between the page's background and its closing "Q".
-std::string Body(Items items) {
-  const std::string content = Content(TPageWriter{}.Write(std::move(items)));
-  const std::string bg = "re f \r\n\r\nQ", end = "\r\nQ\r\n";
-  const auto from = content.find(bg) + bg.size();
-  EXPECT_EQ(content.substr(content.size() - end.size()), end);
-  return content.substr(from, content.size() - end.size() - from);
-}
-
-Items One(std::unique_ptr<TgtDocumentItem> item) {
-  Items v;
-  v.push_back(std::move(item));
-  return v;
-}
-
-struct Case {
-  const char* name;
-  std::function<Items()> items;
-  std::string body;
-};
-
-void RunCases(const std::vector<Case>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(Body(c.items()), c.body) << c.name;
-}
-
-const std::string kBlackPen = "[]0 d 0.7500 w 0.0000 0.0000 0.0000 RG ";
-const TBrush kRed = MakeBrush(RGB(255, 0, 0));
 // (100, 100)-(200, 140): its lower-left corner and size in points.
 const std::string kBox = "75.0000 687.0000 75.0000 30.0000 re";
 
@@ -57,36 +22,37 @@ TEST(PdfShapes, LinesAndPens) {
   RunCases({
       {"solid",
        [] {
-         return One(Shape(stLine, {{100, 100}, {200, 100}}));
+         return List(Shape(stLine, {{100, 100}, {200, 100}}));
        },
        "\r\nq " + kBlackPen + "75.0000 717.0000 m 150.0000 717.0000 l S\r\nQ"},
       {"zero-width dashed lines are still stroked",
        [] {
-         return One(Shape(stLine, {{100, 100}, {200, 100}}, MakePen(clRed, 0, TPenStyle::psDash)));
+         return List(Shape(stLine, {{100, 100}, {200, 100}}, MakePen(clRed, 0, TPenStyle::psDash)));
        },
        "\r\nq [16 8]0 d 0.0000 w 1.0000 0.0000 0.0000 RG 75.0000 717.0000 m 150.0000 717.0000 l "
        "S\r\nQ"},
       {"dot",
        [] {
-         return One(Shape(stLine, {{0, 0}, {0, 4}}, MakePen(clBlack, 4, TPenStyle::psDot)));
+         return List(Shape(stLine, {{0, 0}, {0, 4}}, MakePen(clBlack, 4, TPenStyle::psDot)));
        },
        "\r\nq [3 4]0 d 3.0000 w 0.0000 0.0000 0.0000 RG 0.0000 792.0000 m 0.0000 789.0000 l "
        "S\r\nQ"},
       {"dash dot dot",
        [] {
-         return One(Shape(stLine, {{0, 0}, {4, 0}}, MakePen(clBlack, 1, TPenStyle::psDashDotDot)));
+         return List(Shape(stLine, {{0, 0}, {4, 0}}, MakePen(clBlack, 1, TPenStyle::psDashDotDot)));
        },
        "\r\nq [8 4 2 4 2 8]0 d 0.7500 w 0.0000 0.0000 0.0000 RG 0.0000 792.0000 m 3.0000 792.0000 "
        "l "
        "S\r\nQ"},
       {"inside frame: no dash prefix",
        [] {
-         return One(Shape(stLine, {{0, 0}, {4, 0}}, MakePen(clBlack, 1, TPenStyle::psInsideFrame)));
+         return List(
+             Shape(stLine, {{0, 0}, {4, 0}}, MakePen(clBlack, 1, TPenStyle::psInsideFrame)));
        },
        "\r\nq 0.7500 w 0.0000 0.0000 0.0000 RG 0.0000 792.0000 m 3.0000 792.0000 l S\r\nQ"},
       {"a clear pen draws no line",
        [] {
-         return One(Shape(stLine, {{0, 0}, {4, 0}}, MakePen(clBlack, 1, TPenStyle::psClear)));
+         return List(Shape(stLine, {{0, 0}, {4, 0}}, MakePen(clBlack, 1, TPenStyle::psClear)));
        },
        ""},
   });
@@ -96,32 +62,32 @@ TEST(PdfShapes, Rectangles) {
   RunCases({
       {"filled, clear pen",
        [] {
-         return One(Shape(stRectangle, {{100, 100}, {200, 140}},
-                          MakePen(clBlack, 1, TPenStyle::psClear), MakeBrush(clBlue)));
+         return List(Shape(stRectangle, {{100, 100}, {200, 140}},
+                           MakePen(clBlack, 1, TPenStyle::psClear), MakeBrush(clBlue)));
        },
        "\r\nq\r\n0.0000 0.0000 1.0000 rg " + kBox + " f \r\nQ"},
       {"corners given the other way round",
        [] {
-         return One(Shape(stRectangle, {{200, 140}, {100, 100}},
-                          MakePen(clBlack, 1, TPenStyle::psClear), MakeBrush(clBlue)));
+         return List(Shape(stRectangle, {{200, 140}, {100, 100}},
+                           MakePen(clBlack, 1, TPenStyle::psClear), MakeBrush(clBlue)));
        },
        "\r\nq\r\n0.0000 0.0000 1.0000 rg " + kBox + " f \r\nQ"},
       {"hatched with a visible pen",
        [] {
-         return One(Shape(stRectangle, {{100, 100}, {200, 140}}, MakePen(clBlack, 2),
-                          MakeBrush(RGB(0, 128, 0), TBrushStyle::bsHorizontal)));
+         return List(Shape(stRectangle, {{100, 100}, {200, 140}}, MakePen(clBlack, 2),
+                           MakeBrush(RGB(0, 128, 0), TBrushStyle::bsHorizontal)));
        },
        "\r\nq\r\n/CSP cs 0.0000 0.5020 0.0000 /PH scn n " + kBox +
            " f []0 d 1.5000 w 0.0000 0.0000 0.0000 RG " + kBox + " s\r\nQ"},
       {"outline only",
        [] {
-         return One(Shape(stRectangle, {{100, 100}, {200, 140}}));
+         return List(Shape(stRectangle, {{100, 100}, {200, 140}}));
        },
        "\r\nq\r\n" + kBlackPen + kBox + " s\r\nQ"},
       {"clear brush, zero-width pen: the outline",
        [] {
-         return One(Shape(stRectangle, {{100, 100}, {200, 140}}, MakePen(clBlack, 0),
-                          MakeBrush(clRed, TBrushStyle::bsClear)));
+         return List(Shape(stRectangle, {{100, 100}, {200, 140}}, MakePen(clBlack, 0),
+                           MakeBrush(clRed, TBrushStyle::bsClear)));
        },
        "\r\nq\r\n[]0 d 0.0000 w 0.0000 0.0000 0.0000 RG " + kBox + " s\r\nQ"},
   });
@@ -162,24 +128,24 @@ TEST(PdfShapes, CurvedBoxes) {
   RunCases({
       {"ellipse outline",
        [] {
-         return One(Shape(stEllipse, {{100, 100}, {200, 140}}));
+         return List(Shape(stEllipse, {{100, 100}, {200, 140}}));
        },
        "\r\nq\r\n" + kBlackPen + ellipse + " s\r\nQ"},
       {"ellipse filled, zero-width pen still strokes",
        [] {
-         return One(Shape(stEllipse, {{100, 100}, {200, 140}}, MakePen(clBlack, 0), kRed));
+         return List(Shape(stEllipse, {{100, 100}, {200, 140}}, MakePen(clBlack, 0), kRed));
        },
        "\r\nq\r\n1.0000 0.0000 0.0000 rg " + ellipse +
            " f []0 d 0.0000 w 0.0000 0.0000 0.0000 RG " + ellipse + " s\r\nQ"},
       {"round rectangle with a zero-width pen is only filled",
        [] {
-         return One(Shape(stRoundRect, {{100, 100}, {200, 140}, {20, 20}}, MakePen(clBlack, 0),
-                          MakeBrush(clWhite)));
+         return List(Shape(stRoundRect, {{100, 100}, {200, 140}, {20, 20}}, MakePen(clBlack, 0),
+                           MakeBrush(clWhite)));
        },
        "\r\nq\r\n1.0000 1.0000 1.0000 rg " + roundRect + " f \r\nQ"},
       {"round rectangle outlined",
        [] {
-         return One(Shape(stRoundRect, {{100, 100}, {200, 140}, {20, 20}}));
+         return List(Shape(stRoundRect, {{100, 100}, {200, 140}, {20, 20}}));
        },
        "\r\nq\r\n" + kBlackPen + roundRect + " s\r\nQ"},
   });
@@ -203,33 +169,33 @@ TEST(PdfShapes, ArcsChordsAndPies) {
   RunCases({
       {"arc",
        [&] {
-         return One(Shape(stArc, with({200, 150}, {150, 100})));
+         return List(Shape(stArc, with({200, 150}, {150, 100})));
        },
        "\r\nq\r\n" + kBlackPen + quarter + " S\r\nQ"},
       {"arc points off the ellipse only give the rays",
        [&] {
-         return One(Shape(stArc, with({400, 150}, {150, -300})));
+         return List(Shape(stArc, with({400, 150}, {150, -300})));
        },
        "\r\nq\r\n" + kBlackPen + quarter + " S\r\nQ"},
       {"arc with a zero-width pen",
        [&] {
-         return One(Shape(stArc, with({200, 150}, {150, 100}), MakePen(clBlack, 0)));
+         return List(Shape(stArc, with({200, 150}, {150, 100}), MakePen(clBlack, 0)));
        },
        ""},
       {"chord",
        [&] {
-         return One(Shape(stChord, with({200, 150}, {100, 150}), MakePen(), kRed));
+         return List(Shape(stChord, with({200, 150}, {100, 150}), MakePen(), kRed));
        },
        "\r\nq\r\n1.0000 0.0000 0.0000 rg " + half + " f " + kBlackPen + half + " s\r\nQ"},
       {"pie",
        [&] {
-         return One(Shape(stPie, with({200, 150}, {150, 100}),
-                          MakePen(clBlack, 1, TPenStyle::psClear), kRed));
+         return List(Shape(stPie, with({200, 150}, {150, 100}),
+                           MakePen(clBlack, 1, TPenStyle::psClear), kRed));
        },
        "\r\nq\r\n1.0000 0.0000 0.0000 rg " + quarter + " 112.5000 679.5000 l f \r\nQ"},
   });
   // Start and end on the same ray: the whole ellipse, in four pieces.
-  const std::string full = Body(One(Shape(stArc, with({200, 150}, {200, 150}))));
+  const std::string full = Body(List(Shape(stArc, with({200, 150}, {200, 150}))));
   std::size_t pieces = 0;
   for (auto at = full.find(" c"); at != std::string::npos; at = full.find(" c", at + 1)) ++pieces;
   EXPECT_EQ(pieces, 4u) << full;
@@ -241,22 +207,22 @@ TEST(PdfShapes, PointLists) {
   const TgtPoints bezier = {{100, 100}, {120, 80}, {180, 80}, {200, 100}};
   RunCases({
       {"polygon filled and outlined, closed",
-       [&] { return One(Shape(stPolygon, triangle, MakePen(), kRed)); },
+       [&] { return List(Shape(stPolygon, triangle, MakePen(), kRed)); },
        "\r\nq\r\n" + kBlackPen + "1.0000 0.0000 0.0000 rg " + tri + " b\r\nQ"},
       {"polygon filled only",
-       [&] { return One(Shape(stPolygon, triangle, MakePen(clBlack, 0), kRed)); },
+       [&] { return List(Shape(stPolygon, triangle, MakePen(clBlack, 0), kRed)); },
        "\r\nq\r\n1.0000 0.0000 0.0000 rg " + tri + " f\r\nQ"},
-      {"polygon outlined only", [&] { return One(Shape(stPolygon, triangle)); },
+      {"polygon outlined only", [&] { return List(Shape(stPolygon, triangle)); },
        "\r\nq\r\n" + kBlackPen + tri + " s\r\nQ"},
       {"polygon hatched",
        [&] {
-         return One(Shape(stPolygon, triangle, MakePen(clBlack, 1, TPenStyle::psClear),
-                          MakeBrush(clBlack, TBrushStyle::bsBDiagonal)));
+         return List(Shape(stPolygon, triangle, MakePen(clBlack, 1, TPenStyle::psClear),
+                           MakeBrush(clBlack, TBrushStyle::bsBDiagonal)));
        },
        "\r\nq\r\n/CSP cs 0.0000 0.0000 0.0000 /PBD scn n " + tri + " f\r\nQ"},
-      {"polyline", [&] { return One(Shape(stPolyline, triangle, MakePen(), kRed)); },
+      {"polyline", [&] { return List(Shape(stPolyline, triangle, MakePen(), kRed)); },
        "\r\nq\r\n" + kBlackPen + tri + " S\r\nQ"},
-      {"poly-Bézier", [&] { return One(Shape(stPolyBezier, bezier)); },
+      {"poly-Bézier", [&] { return List(Shape(stPolyBezier, bezier)); },
        "\r\nq\r\n" + kBlackPen +
            "75.0000 717.0000 m 90.0000 732.0000 135.0000 732.0000 150.0000 717.0000 c S\r\nQ"},
       {"poly-Bézier: points beyond whole triples are dropped",
@@ -264,13 +230,13 @@ TEST(PdfShapes, PointLists) {
          TgtPoints p = bezier;
          p.push_back({300, 300});
          p.push_back({400, 400});
-         return One(Shape(stPolyBezier, p));
+         return List(Shape(stPolyBezier, p));
        },
        "\r\nq\r\n" + kBlackPen +
            "75.0000 717.0000 m 90.0000 732.0000 135.0000 732.0000 150.0000 717.0000 c S\r\nQ"},
       {"poly-Bézier of three points writes nothing",
        [&] {
-         return One(Shape(stPolyBezier, {{1, 1}, {2, 2}, {3, 3}}));
+         return List(Shape(stPolyBezier, {{1, 1}, {2, 2}, {3, 3}}));
        },
        ""},
       {"poly-polygon, alternate rule, hatched",
@@ -281,7 +247,7 @@ TEST(PdfShapes, PointLists) {
          pp->Counts = {5, 3, 2};
          pp->Points = {{0, 0}, {100, 0}, {0, 100}, {8, 8}, {16, 8}};
          pp->Alternate = true;
-         return One(std::move(pp));
+         return List(std::move(pp));
        },
        "\r\nq\r\n/CSP cs 0.0000 0.0000 0.0000 /PV scn n\r\n0.0000 792.0000 m \r\n75.0000 792.0000 "
        "l \r\n0.0000 717.0000 l \r\n6.0000 786.0000 m \r\n12.0000 786.0000 l \r\nf*\r\nQ"},
@@ -292,7 +258,7 @@ TEST(PdfShapes, PointLists) {
          pp->PolygonCount = 1;
          pp->Counts = {2, 2};
          pp->Points = {{0, 0}, {100, 0}};
-         return One(std::move(pp));
+         return List(std::move(pp));
        },
        "\r\nq\r\n1.0000 1.0000 1.0000 rg\r\n0.0000 792.0000 m \r\n75.0000 792.0000 l \r\nf\r\nQ"},
       {"poly-shape of polylines: stroked with the first pen",
@@ -300,7 +266,7 @@ TEST(PdfShapes, PointLists) {
          auto ps = std::make_unique<TgtPolyShapeItem>();
          ps->Shapes.push_back(Shape(stPolyline, {{0, 0}, {100, 0}}, MakePen(clRed, 2)));
          ps->Shapes.push_back(Shape(stPolyline, {{0, 100}, {100, 100}}, MakePen(clBlue, 9)));
-         return One(std::move(ps));
+         return List(std::move(ps));
        },
        "\r\nq\r\n[]0 d 1.5000 w 1.0000 0.0000 0.0000 RG 0.0000 792.0000 m 75.0000 792.0000 l "
        "0.0000 717.0000 m 75.0000 717.0000 l S\r\nQ"},
@@ -308,7 +274,7 @@ TEST(PdfShapes, PointLists) {
        [] {
          auto ps = std::make_unique<TgtPolyShapeItem>();
          ps->Shapes.push_back(Shape(stPolygon, {{0, 0}, {100, 0}, {0, 100}}, MakePen(), kRed));
-         return One(std::move(ps));
+         return List(std::move(ps));
        },
        "\r\nq\r\n" + kBlackPen +
            "1.0000 0.0000 0.0000 rg 0.0000 792.0000 m 75.0000 792.0000 l 0.0000 717.0000 l "
