@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "FileUtils.h"
 #include "PendingOutput.h"
@@ -436,6 +437,12 @@ void TgtCustomDocumentEngine::RenderItem(TgtDocumentItem& item) {
   if (auto* image = dynamic_cast<TgtImageItem*>(&item)) return RenderImage(*image);
   if (auto* shape = dynamic_cast<TgtShapeItem*>(&item)) {
     if (shape->PointCount <= 0 || shape->Points.empty()) return;
+    // A box shape without its corners, or an arc without its end points, is no shape; the
+    // missing points are not taken as the page's origin.
+    constexpr std::size_t kPointsNeeded[] = {2, 2, 2, 2, 1, 1, 4, 4, 4, 1};
+    if (shape->ShapeType < std::size(kPointsNeeded) &&
+        shape->Points.size() < kPointsNeeded[shape->ShapeType])
+      return;
     const auto& p = shape->Points;
     auto at = [&](std::size_t i) { return i < p.size() ? p[i] : TgtPoint{}; };
     const TBrush* brush = shape->Brush.get();

@@ -227,6 +227,9 @@ void TgtCustomPDFEngine::ReleaseState() {
   encryptor_.reset();
   fonts_.clear();
   patterns_.clear();
+  imageVariants_.clear();
+  imageObjects_.clear();
+  imageStreams_ = 0;
   backgroundImageObject_ = 0;
   backgroundX_ = backgroundY_ = backgroundW_ = backgroundH_ = 0;
   installedFamilies_.clear();
@@ -306,6 +309,7 @@ void TgtCustomPDFEngine::DoBeginPage() {
   pageObjects_.clear();
   pageObjectOffsets_.clear();
   pageContent_.clear();
+  drawing_ = TDrawingState{};
   const double ppi = ScreenPPI();
   pageContent_ += "q " + FormatPDFNumber(ppi / InputXRes) + " 0 0 " +
                   FormatPDFNumber(ppi / InputYRes) + " 0 0 cm\r\n";
@@ -365,6 +369,8 @@ void TgtCustomPDFEngine::DoEndPage() {
   page->StreamHeader = "/Length " + ObjectRef(contentLengthObject_);
   if (Compression.Enabled) page->StreamHeader += "/Filter /FlateDecode";
   page->StreamHeader += "\r\n";
+  CloseClipLevels();
+  drawing_ = TDrawingState{};
   pageContent_ += "\r\nQ\r\n";
   const auto reserve = pageContent_.size();
   page->Data =

@@ -11,9 +11,10 @@
 // cross-reference table needs no second pass.
 //
 // Page content is written by the Render* hooks: text (gtCstPDFEngText.cpp), the page background
-// and the tiling patterns (gtCstPDFEngPatterns.cpp); fonts are written at DoEndDoc
-// (gtCstPDFEngFonts.cpp). Shape, clip and image items are not written: this class keeps the
-// base engine's hooks for them, whose bitmaps and items end in hooks that write nothing.
+// and the tiling patterns (gtCstPDFEngPatterns.cpp), shapes and curves (gtCstPDFEngShapes.cpp),
+// metafile paths and clip regions (gtCstPDFEngPaths.cpp); fonts are written at DoEndDoc
+// (gtCstPDFEngFonts.cpp), images as image XObjects, one per picture and size, shared by every
+// page that shows it (gtCstPDFEngImages.cpp).
 //
 // Threads. The engine is used from one thread; it starts tasks of its own, and each owns copies
 // of what it reads, never the engine:
@@ -145,6 +146,15 @@ struct TgtPageInfo {
   double Width = 0, Height = 0;
 };
 
+// An image XObject written for a picture of the image list: the settings it was made with, its
+// object and the sizes it was made for.
+struct TgtPDFImageSettings : TgtImageSettings {
+  int ObjectNumber = 0;
+  double DispWidth = 0, DispHeight = 0;  // item pixels
+  int ImageWidth = 0, ImageHeight = 0;   // the bitmap's pixels
+  std::string Name;                      // the XObject's resource name
+};
+
 // ---- the engine ---------------------------------------------------------------------------
 
 class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
@@ -192,6 +202,34 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
 
   void RenderText(TgtTextItem& item) override;
 
+  // Shapes (gtCstPDFEngShapes.cpp). Points are item pixels; a null brush fills nothing.
+  void RenderLine(const TPen& pen, double x1, double y1, double x2, double y2) override;
+  void RenderRectangle(const TPen& pen, const TBrush* brush, double x1, double y1, double x2,
+                       double y2) override;
+  void RenderRoundRect(const TPen& pen, const TBrush* brush, double x1, double y1, double x2,
+                       double y2, double cornerWidth, double cornerHeight) override;
+  void RenderEllipse(const TPen& pen, const TBrush* brush, double x1, double y1, double x2,
+                     double y2) override;
+  void RenderPolygon(const TgtPoints& points, int count, const TBrush* brush, const TPen& pen,
+                     bool isPolygon) override;
+  void RenderPolyShape(TgtPolyShapeItem& item, bool isPolygon) override;
+  void RenderArc(const TPen& pen, double x1, double y1, double x2, double y2, double xs, double ys,
+                 double xe, double ye) override;
+  void RenderPie(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2,
+                 double xs, double ys, double xe, double ye) override;
+  void RenderChord(const TPen& pen, const TBrush* brush, double x1, double y1, double x2, double y2,
+                   double xs, double ys, double xe, double ye) override;
+  void RenderPolyBezier(const TgtPoints& points, int count, const TPen& pen) override;
+  void RenderPolyPolygon(TgtPolyPolygonItem& item) override;
+  // Metafile paths, clip regions and the end of a page metafile (gtCstPDFEngPaths.cpp).
+  void RenderPolyDraw(TgtPolyDrawItem& item) override;
+  void RenderPath(TgtPathItem& item) override;
+  void RenderClip(TgtClipItem& item) override;
+  void RenderEndOfMetafile(TgtEOFItem& item) override;
+  // Images (gtCstPDFEngImages.cpp).
+  void RenderImage(TgtImageItem& item) override;
+  void RenderImageStream(TgtImageStream& item) override;
+
   // ---- building blocks for the content writers ----
   int NewObjectNumber() { return ++nextObjectNumber_; }
   int NextObjectNumber() const { return nextObjectNumber_; }
@@ -230,6 +268,21 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   std::string UsePattern(TBrushStyle style);
   // "rg" set-up for a solid brush, the pattern form for a hatched one, empty for a clear one.
   std::string BrushFill(const TBrush& brush);
+
+  // The drawing state of the page being written; every page starts with a fresh one.
+  enum class TPathMode : std::uint8_t { pmOff, pmCollecting, pmEnded };
+  struct TDrawingState {
+    bool ClipActive = false;      // shapes are then written without their own "q"/"Q"
+    bool PathClipActive = false;  // a clip path was selected on this page
+    TPathMode PathMode = TPathMode::pmOff;
+    bool FigureClosed = false;
+    bool FirstPointPending = true;
+    TgtPoint PathStart;    // item pixels, mapped when the path is closed
+    TgtPoint PathLast;     // the collected path's current point, item pixels
+    std::string PathText;  // collected operators, each followed by one space
+    // "q" levels the clips opened beyond the page's own; all are closed by the page's end.
+    int ClipLevels = 0;
+  };
 
  private:
   void WriteCatalog();
@@ -312,6 +365,27 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   // The last page ended; written by whatever writes next, once its content is compressed.
   std::unique_ptr<TPendingPage> pendingPage_;
   std::vector<std::unique_ptr<TgtPDFFont>> fonts_;
+  TDrawingState drawing_;
+  // Shape helpers (gtCstPDFEngShapes.cpp). UserPoint: "x y" in user space.
+  std::string UserPoint(double x, double y) const;
+  // Dash prefix, width, colour: what every stroke sets up.
+  std::string StrokeSetup(const TPen& pen) const;
+  // The shape's operators wrapped as the clip state asks and appended to the page.
+  void WriteShape(const std::string& operators);
+  bool Collecting() const { return drawing_.PathMode == TPathMode::pmCollecting; }
+  // While collecting: the move-to that starts a path at its first point.
+  void StartPathAt(double x, double y);
+  void CloseClipLevels();
+  // Image helpers (gtCstPDFEngImages.cpp). An image XObject put into the page's objects and
+  // named in the resources; `data` is encrypted here.
+  void WriteImageObject(int number, const std::string& name, int width, int height,
+                        const std::string& filter, std::string data);
+  // The frame and the placement of an image XObject over an item's rectangle.
+  void PlaceImage(const TgtImageItem& item, const std::string& name);
+  // Per image index, the variants written so far; and every image XObject's resource name.
+  std::vector<std::vector<TgtPDFImageSettings>> imageVariants_;
+  std::vector<std::pair<std::string, int>> imageObjects_;
+  int imageStreams_ = 0;
   // The ToUnicode map of each composite font, compressed on another thread from the moment the
   // font is made (a CJK face maps tens of thousands of characters).
   std::vector<std::future<std::string>> compressedCMaps_;

@@ -179,7 +179,13 @@ std::string TgtCustomPDFEngine::BuildResources() {
     s += ">>\r\n";
   }
   s += "/ProcSet 4 0 R";
-  if (background) s += "/XObject << /Img0 " + ObjectRef(backgroundImageObject_) + " >>";
+  if (background || !imageObjects_.empty()) {
+    s += "/XObject << ";
+    if (background) s += "/Img0 " + ObjectRef(backgroundImageObject_) + " ";
+    for (const auto& [name, number] : imageObjects_)
+      s += "/" + name + " " + ObjectRef(number) + " ";
+    s += ">>";
+  }
   return s + "\r\n";
 }
 

@@ -61,8 +61,8 @@ TPendingOutput::TPendingOutput(std::string target) : target_(std::move(target)) 
   const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string part = target_ + ".part" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter.fetch_add(1));
+    std::string part =
+        target_ + ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
