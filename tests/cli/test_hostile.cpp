@@ -209,7 +209,7 @@ TEST(HostileCli, AnInterruptedConversionLeavesTheOldFile) {
     }
     // Wait for the part file, then interrupt.
     bool begun = false;
-    for (int i = 0; i < 2000 && !begun; ++i) {
+    for (int i = 0; i < 12000 && !begun; ++i) {  // up to a minute under the sanitizers
       for (const auto& e : fs::directory_iterator(dir.Path()))
         if (e.path().filename().string().starts_with("Big.pdf.part")) begun = true;
       if (!begun) ::usleep(5000);
