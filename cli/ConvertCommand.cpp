@@ -310,7 +310,7 @@ std::string RefusedOutput(const std::string& source, const std::string& target,
 
 bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
                  const TDocumentExportOptions& pageOptions, const std::string& source,
-                 std::vector<std::string>& written, TRunFiles& run) {
+                 const std::string& readFrom, std::vector<std::string>& written, TRunFiles& run) {
   const TExportFormat& format = *o.Format;
   // -o a folder (with or without the slash): the usual name, in that folder.
   const std::string chosen =
@@ -321,7 +321,7 @@ bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
                 .string()
           : o.Output;
   try {
-    ReadFileBytes(source);  // the reason a source cannot be read, before anything is written
+    ReadFileBytes(readFrom);  // the reason a source cannot be read, before anything is written
     // A new engine for every file: nothing of one document carries over to the next.
     std::unique_ptr<TgtCustomDocumentEngine> engine;
     std::string target = chosen;
@@ -336,7 +336,7 @@ bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
       return false;
     }
     run.Outputs.emplace_back(target, source);
-    const auto made = ExportSource(format, parser, source, chosen, engine.get(), pageOptions);
+    const auto made = ExportSource(format, parser, readFrom, chosen, engine.get(), pageOptions);
     written.insert(written.end(), made.begin(), made.end());
     if (const long long replaced = engine ? ReplacedCharacters(*engine) : 0; replaced > 0)
       ReportError("warning: " + source + ": " + std::to_string(replaced) +
@@ -504,7 +504,25 @@ int RunConvertCommand(const std::vector<std::string>& args) {
     const std::string& source = fromStdin ? stdinCopy : file;
     TSyntaxParser* parser =
         parsers.For(options.Scheme.empty() ? SchemeFileForSource(file) : options.Scheme, file);
-    if (!parser || !ConvertFile(options, *parser, pageOptions, source, written, run)) failed = true;
+    // A FIFO or device (a process substitution, /dev/stdin) can be read only once: it is read
+    // into a copy of this run first, and the copy is what the conversion reads.
+    std::string readFrom = source;
+    if (!fromStdin && IsStreamDevice(file)) {
+      if (!pipeFolder) pipeFolder.emplace();
+      readFrom = pipeFolder->Path() + "/input" + std::to_string(&file - options.Files.data());
+      AddInterruptScratchFile(readFrom);
+      try {
+        if (pipeFolder->Path().empty())
+          throw EFileError(file + ": no scratch folder to read it into");
+        WriteFileBytes(readFrom, ReadFileBytes(file));
+      } catch (const EFileError& e) {
+        ReportError(e.what());
+        failed = true;
+        continue;
+      }
+    }
+    if (!parser || !ConvertFile(options, *parser, pageOptions, source, readFrom, written, run))
+      failed = true;
   }
   if (options.Tidy && options.Format->Exporter == TExporterKind::Html && !written.empty())
     TidyWritten(written);

@@ -225,3 +225,16 @@ TEST(HostileCli, AnInterruptedConversionLeavesTheOldFile) {
       EXPECT_FALSE(e.path().filename().string().starts_with("Big.pdf.part")) << e.path();
   }
 }
+
+// A FIFO as input is read once: the document holds its text (reading it twice gave an empty
+// document or a hang).
+TEST(HostileCli, AFifoIsReadOnce) {
+  TScratchFolder dir;
+  WriteFileBytes(dir.File("A.java"), "class Fifo {}\n");
+  const Result r =
+      Shell("cd " + Quoted(dir.Path()) + " && mkfifo in.java && (cat A.java > in.java &) && exec " +
+                Quoted(CliPath()) + " convert --to html --no-tidy -o out.html in.java",
+            dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(ReadFileBytes(dir.File("out.html")).find("Fifo"), std::string::npos);
+}
