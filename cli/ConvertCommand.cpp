@@ -371,16 +371,30 @@ class TRunFolder {
 
 // Step 3: the HTML written, tidied in one run with a report file of this run's own, so that runs
 // at the same time do not see each other's report.
-void TidyWritten(const std::vector<std::string>& written) {
+// Step 3: the HTML written, each file tidied with a report file of this run's own (so that runs
+// at the same time do not see each other's report), waiting for the tidier every time. A file the
+// tidier failed on keeps its exported HTML and fails the run. Returns whether all went well.
+bool TidyWritten(const std::vector<std::string>& written) {
   TRunFolder folder;
-  bool tidied = false;
-  try {
-    AddInterruptScratchFile(folder.Path() + "/err.txt");
-    tidied = !folder.Path().empty() && TidyFiles(written, folder.Path() + "/err.txt");
-  } catch (const ETidyPath& e) {
-    ReportError(std::string(e.what()));
+  if (folder.Path().empty()) {
+    ReportError("warning: no scratch folder for the HTML tidier; the HTML is left untidied");
+    return true;
   }
-  if (!tidied) ReportError("warning: the HTML tidier did not run; the HTML is left untidied");
+  const std::string report = folder.Path() + "/err.txt";
+  AddInterruptScratchFile(report);
+  bool ok = true;
+  for (const auto& file : written) {
+    try {
+      if (const std::string why = TidyFileAndWait(file, report); !why.empty()) {
+        ReportError(file + ": not tidied: " + why + "; the HTML is left as exported");
+        ok = false;
+      }
+    } catch (const ETidyPath& e) {
+      ReportError(std::string(e.what()));
+      ok = false;
+    }
+  }
+  return ok;
 }
 
 // Standard input, whole, into `file`. Throws EFileError when it cannot be read or is larger than
@@ -524,8 +538,9 @@ int RunConvertCommand(const std::vector<std::string>& args) {
     if (!parser || !ConvertFile(options, *parser, pageOptions, source, readFrom, written, run))
       failed = true;
   }
-  if (options.Tidy && options.Format->Exporter == TExporterKind::Html && !written.empty())
-    TidyWritten(written);
+  if (options.Tidy && options.Format->Exporter == TExporterKind::Html && !written.empty() &&
+      !TidyWritten(written))
+    failed = true;
   if (toStdout) return !failed && SendToStandardOutput(written) ? 0 : 1;
   if (!device.empty()) {
     if (failed) return 1;

@@ -1,12 +1,15 @@
 #include "Tidier.h"
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <system_error>
 #include <thread>
 
 #include "AppFolder.h"
 #include "CaptureDOS.h"
+#include "FileUtils.h"
+#include "PendingOutput.h"
 
 namespace {
 // The command line is split by the Windows rules (SplitCommandLine): inside quotes only a quote,
@@ -62,4 +65,34 @@ bool TidyFiles(const std::vector<std::string>& htmlFiles, const std::string& rep
   const bool appeared = WaitForFile(reportFile, stillRunning ? kTidyReportWaitMs : 0);
   std::filesystem::remove(reportFile, ec);
   return appeared;
+}
+
+std::string TidyFileAndWait(const std::string& htmlFile, const std::string& reportFile) {
+  std::unique_ptr<TPendingOutput> out;
+  try {
+    out = std::make_unique<TPendingOutput>(htmlFile);
+  } catch (const EFileError& e) {
+    return e.what();
+  }
+  const std::string shared = SharedDataFolder();
+  const auto asPath = [](const std::string& p) { return p.starts_with('-') ? "./" + p : p; };
+  const std::string line = Quoted(shared + "tidy") + " -config " +
+                           Quoted(shared + "tdy_config.txt") + " -f " + Quoted(asPath(reportFile)) +
+                           " -i -o " + Quoted(asPath(out->Path())) + " " + Quoted(asPath(htmlFile));
+  // No poll limit: the run waits for the tidier to end, so the file is whole when it returns.
+  const TCaptureResult run = RunCapturedPolling(line, {}, INT_MAX);
+  std::error_code ec;
+  std::filesystem::remove(reportFile, ec);
+  if (!run.Started) return "the tidier (" + shared + "tidy) could not be started";
+  if (!run.Ended || run.ExitCode > 1)
+    return "the tidier ended with exit code " + std::to_string(run.ExitCode);
+  if (std::filesystem::file_size(out->Path(), ec) == 0 &&
+      std::filesystem::file_size(htmlFile, ec) > 0)
+    return "the tidier wrote nothing";
+  try {
+    out->Commit();
+  } catch (const EFileError& e) {
+    return e.what();
+  }
+  return {};
 }

@@ -36,3 +36,10 @@ std::string TidyCommandLine(const std::vector<std::string>& htmlFiles,
 // tidier is missing or failed, and the files are as it left them (unchanged when it never ran).
 // No files: nothing is run, true. Throws ETidyPath as TidyCommandLine.
 bool TidyFiles(const std::vector<std::string>& htmlFiles, const std::string& reportFile);
+
+// The command-line tool's tidying of one file: the tidier writes a part file beside it (-o), is
+// waited for however long it takes, and the part file replaces the HTML only when the tidier
+// ended well (exit code 0 or 1, warnings) and wrote something; otherwise the HTML is left as
+// exported. Returns an empty string on success, else why it failed ("the tidier ended with exit
+// code 2"). Throws ETidyPath as TidyCommandLine.
+std::string TidyFileAndWait(const std::string& htmlFile, const std::string& reportFile);

@@ -238,3 +238,41 @@ TEST(HostileCli, AFifoIsReadOnce) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(ReadFileBytes(dir.File("out.html")).find("Fifo"), std::string::npos);
 }
+
+// The tidier is waited for however long it takes, and one that fails leaves the exported HTML
+// (never an empty or half-written file) and fails the run.
+TEST(HostileCli, TheTidierIsWaitedForAndItsFailureReported) {
+  TScratchFolder dir;
+  fs::create_directories(dir.File("app"));
+  fs::copy(DataFolder(), dir.File("app/data"), fs::copy_options::recursive);
+  WriteFileBytes(dir.File("A.java"), "class A {}\n");
+  const struct {
+    const char* tidy;
+    int exitCode;
+    bool tidied;
+  } cases[] = {
+      {"sleep 2; exec tidy \"$@\"", 0, true},
+      {"echo broken >&2; exit 2", 1, false},
+      {"exit 0", 1, false},  // ends well but writes nothing
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(dir.File("app/data/tidy"), std::string("#!/bin/sh\n") + c.tidy + "\n");
+    fs::permissions(dir.File("app/data/tidy"), fs::perms::owner_all);
+    const std::vector<std::string> argv = {CliPath(), "convert", "--to", "html",
+                                           dir.File("A.java")};
+    Result r;
+    {
+      EnvOverride env({{"QUILLMARK_APP_FOLDER", dir.File("app")}});
+      r = Process(argv, dir.Path()).Wait();
+    }
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.tidy << "\n" << r.err;
+    const std::string html = ReadFileBytes(dir.File("A.html"));
+    EXPECT_EQ(html.starts_with("<!DOCTYPE"), c.tidied) << c.tidy;
+    EXPECT_NE(html.find("class"), std::string::npos) << c.tidy;
+    if (!c.tidied) {
+      EXPECT_NE(r.err.find("not tidied"), std::string::npos) << r.err;
+    }
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+      EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
+  }
+}
