@@ -36,6 +36,9 @@
 #endif
 #ifdef QUILLMARK_LSAN
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Without this the checker lists the suppressions it used on standard error at exit, which
+// every program that resolved a font would then print.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 struct TFontFace::Impl {
