@@ -227,7 +227,7 @@ TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
         "-o takes one input file, or a folder for several; without it outputs go next to their "
         "sources");
   o.Format = &ChooseFormat(to);
-  if (fromStdin && o.Output.empty() && o.Format->FilePerPage)
+  if (((fromStdin && o.Output.empty()) || o.Output == "-") && o.Format->FilePerPage)
     throw std::invalid_argument(std::string("--to ") + o.Format->Name +
                                 " writes a file per page, which cannot go to standard output; "
                                 "name the output with -o");
@@ -467,9 +467,19 @@ int RunConvertCommand(const std::vector<std::string>& args) {
   // "-": standard input goes through a copy in a folder of this run, and without -o so does the
   // document on its way to standard output.
   const bool fromStdin = options.Files.front() == "-";
-  const bool toStdout = fromStdin && options.Output.empty();
+  // "-o -" sends the document to standard output whatever the input.
+  const bool toStdout = (fromStdin && options.Output.empty()) || options.Output == "-";
   std::optional<TRunFolder> pipeFolder;
   std::string stdinCopy;
+  if (toStdout && !fromStdin) {
+    pipeFolder.emplace();
+    if (pipeFolder->Path().empty()) {
+      ReportError("cannot create a scratch folder for standard output");
+      return 1;
+    }
+    options.Output = pipeFolder->Path() + "/stdout" + options.Format->Extension;
+    AddInterruptScratchFile(options.Output);
+  }
   if (fromStdin) {
     pipeFolder.emplace();
     if (pipeFolder->Path().empty()) {

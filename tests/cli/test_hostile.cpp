@@ -179,6 +179,13 @@ TEST(HostileCli, DevicesAndFoldersAsOutputs) {
     EXPECT_TRUE(fs::is_character_file("/dev/null")) << format;
     EXPECT_FALSE(fs::exists(std::string("/dev/null.") + format)) << format;
   }
+  // -o - is standard output, never a file named "-".
+  const Result piped = Shell("cd " + Quoted(dir.Path()) + " && " + Quoted(CliPath()) +
+                                 " convert --to pdf -o - A.java > out.pdf",
+                             dir);
+  EXPECT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_TRUE(ReadFileBytes(dir.File("out.pdf")).starts_with("%PDF-1.4"));
+  EXPECT_FALSE(fs::exists(dir.File("-")));
   fs::create_directory(dir.File("out"));
   for (const std::string& folder : {dir.File("out"), dir.File("out") + "/"}) {
     const Result r =
