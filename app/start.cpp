@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -79,6 +80,11 @@ TMainForm::TMainForm(TAppDialogs* dialogs, QStringList arguments, QWidget* paren
   TgtCustomDocumentEngine::SetSetupDialogProvider([this](TgtCustomDocumentEngine& engine) {
     return ShowEngineSetupDialog(engine, *dialogs_, this);
   });
+  Timer = new QTimer(this);
+  Timer->setObjectName(QStringLiteral("Timer"));
+  Timer->setSingleShot(true);
+  Timer->setInterval(1);
+  connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
   BuildWindow();
   BuildCommands();
   BuildMenusAndToolbars();
@@ -277,6 +283,7 @@ void TMainForm::FormCreate() {
   if (firstArgument.isEmpty() && FileExists(PropertiesIniFile())) RestoreProperties();
   if (FileExists(HotKeysIniFile())) ApplyHotKeys();
   UpdateCommandStates();
+  Timer->start();
 }
 
 void TMainForm::LoadSchemes() {

@@ -21,6 +21,7 @@
 #include "LookAndFeel.h"
 #include "MessageHook.h"
 #include "RichEdit.h"
+#include "RichEditLink.h"
 #include "dcSyntax.h"
 #include "gtCstDocEng.h"
 
@@ -32,6 +33,7 @@ class QMenu;
 class QSplitter;
 class QTabWidget;
 class QTextBrowser;
+class QTimer;
 class QToolBar;
 class QTreeView;
 class TDCMemoEdit;
@@ -82,6 +84,12 @@ class TMainForm : public QMainWindow {
   TSyntaxParser SyntaxParser;   // Java
   TSyntaxParser SyntaxParser1;  // HTML
   TRichEdit RichEdit;           // hidden; holds the code between the steps of a document export
+  QTimer* Timer;                // one-shot: its first tick handles the command line
+
+  // The printing objects: made by the first print command and kept (SetupPrintingUI).
+  std::unique_ptr<TPrintStyleManager> PrintStyleManager;
+  std::unique_ptr<TComponentPrinter> ComponentPrinter;
+  TRichEditLink* RichEditLink = nullptr;  // owned by ComponentPrinter
 
   // ---- fields ----
   std::string CurrentFileName;
@@ -106,6 +114,10 @@ class TMainForm : public QMainWindow {
   void FormDestroy();
   void ApplyLookAndFeel(const std::string& lookAndFeel);
   void ApplyHotKeys();
+  // The command line's action, on the timer's first tick after start-up.
+  void TimerTimer();
+  // Restores a minimized window, shows it and gives it the foreground.
+  void BringToFront();
 
   // ---- indentation and settings ----
   // The Indent Configurations list: names from config-files.txt, one of them perhaps selected.
@@ -158,6 +170,12 @@ class TMainForm : public QMainWindow {
   void PreviewClick();
   void Tab_OutputChange();
 
+  // ---- printing: the code of the focused editor, laid out into pages ----
+  void PageSetupClick();
+  void PrintPreviewClick();
+  void PrintClick();
+  void SetupPrintingUI();
+
   // ---- document exports: the Convert To command of every format a document engine writes ----
   void ConvertToDocumentClick(const TExportFormat& format);
   void ExportToDocument(const TExportFormat& format);
@@ -191,6 +209,10 @@ class TMainForm : public QMainWindow {
   void RunGuarded(const std::function<void()>& work);
   // The editor that has the keyboard focus, or null.
   TDCMemoEdit* FocusedEditor() const;
+  // The shared first steps of the print commands, then `work`, then print.rtf removed.
+  void RunPrintCommand(const std::function<void()>& work);
+  // Reads a source file into the input editor and makes it the current file.
+  void LoadInput(const std::string& path);
   // Writes the input editor's text to a file: UTF-8, with the line ends the file was read with.
   void WriteInput(const std::string& fileName);
 
