@@ -35,7 +35,8 @@ int TRichEditLink::Paint(QPrinter& printer) {
   const double devicePerPixel = printer.resolution() / static_cast<double>(ScreenPPI());
   const double fit = std::min({1.0, printable.width() / (textWidth * devicePerPixel),
                                printable.height() / (textHeight * devicePerPixel)});
-  painter.scale(devicePerPixel * fit, devicePerPixel * fit);
+  const double scale = devicePerPixel * (fit > 0 ? fit : 1.0);
+  painter.scale(scale, scale);
   painter.translate(-kExportTextLeft, -kExportTextTop);
 
   engine_.SetMeasurementUnit(TgtUnitType::muPixels);

@@ -14,6 +14,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -85,6 +87,15 @@ TMainForm::TMainForm(TAppDialogs* dialogs, QStringList arguments, QWidget* paren
   Timer->setSingleShot(true);
   Timer->setInterval(1);
   connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
+  CoolTrayIcon = new QSystemTrayIcon(this);
+  CoolTrayIcon->setObjectName(QStringLiteral("CoolTrayIcon"));
+  CoolTrayIcon->setIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+  CoolTrayIcon->setToolTip(QString::fromLatin1(kAppTitle));
+  connect(CoolTrayIcon, &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+              CoolTrayIconClick();
+          });
   BuildWindow();
   BuildCommands();
   BuildMenusAndToolbars();

@@ -31,6 +31,7 @@ class QListView;
 class QListWidget;
 class QMenu;
 class QSplitter;
+class QSystemTrayIcon;
 class QTabWidget;
 class QTextBrowser;
 class QTimer;
@@ -81,10 +82,11 @@ class TMainForm : public QMainWindow {
   QToolBar *StandardToolbar, *EditToolbar, *SingleFileToolbar, *OutputToolbar,
       *MultipleFilesToolbar;
 
-  TSyntaxParser SyntaxParser;   // Java
-  TSyntaxParser SyntaxParser1;  // HTML
-  TRichEdit RichEdit;           // hidden; holds the code between the steps of a document export
-  QTimer* Timer;                // one-shot: its first tick handles the command line
+  TSyntaxParser SyntaxParser;     // Java
+  TSyntaxParser SyntaxParser1;    // HTML
+  TRichEdit RichEdit;             // hidden; holds the code between the steps of a document export
+  QTimer* Timer;                  // one-shot: its first tick handles the command line
+  QSystemTrayIcon* CoolTrayIcon;  // shown while the window is hidden in the tray
 
   // The printing objects: made by the first print command and kept (SetupPrintingUI).
   std::unique_ptr<TPrintStyleManager> PrintStyleManager;
@@ -118,6 +120,10 @@ class TMainForm : public QMainWindow {
   void TimerTimer();
   // Restores a minimized window, shows it and gives it the foreground.
   void BringToFront();
+  // Hides the window in the notification area; where there is none, minimizes it.
+  void MinimizeToSystemTrayClick();
+  // A click on the tray icon: the icon goes, the window comes back.
+  void CoolTrayIconClick();
 
   // ---- indentation and settings ----
   // The Indent Configurations list: names from config-files.txt, one of them perhaps selected.
@@ -186,6 +192,7 @@ class TMainForm : public QMainWindow {
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildWindow();

@@ -1,5 +1,7 @@
-// What the program does when started with an action and a file, and how it comes forward when
-// another start (or a hot key) asks for it.
+// What the program does when started with an action and a file, how it comes forward when
+// another start (or a hot key) asks for it, and how it hides in the notification area.
+#include <QEvent>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
 #include <filesystem>
@@ -22,11 +24,10 @@ void TMainForm::TimerTimer() {
     // The action is for the file just loaded, which lives on the Single File page; a restored
     // Multiple Files page would turn Convert and Indent to the file list instead.
     cxPageControl->setCurrentIndex(kSingleFilePage);
-    const char* command = action.compare(QStringLiteral("Print"), Qt::CaseInsensitive) == 0
-                              ? "PrintPreview"
-                          : action.compare(QStringLiteral("Indent"), Qt::CaseInsensitive) == 0
-                              ? "IndentCode"
-                              : "ExportSingleFile";
+    const char* command =
+        action.compare(QStringLiteral("Print"), Qt::CaseInsensitive) == 0    ? "PrintPreview"
+        : action.compare(QStringLiteral("Indent"), Qt::CaseInsensitive) == 0 ? "IndentCode"
+                                                                             : "ExportSingleFile";
     Command(QString::fromLatin1(command))->trigger();
   });
 }
@@ -36,4 +37,31 @@ void TMainForm::BringToFront() {
   show();
   raise();
   activateWindow();
+}
+
+void TMainForm::MinimizeToSystemTrayClick() {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    setWindowState(windowState() | Qt::WindowMinimized);
+    return;
+  }
+  CoolTrayIcon->show();
+  hide();
+}
+
+void TMainForm::CoolTrayIconClick() {
+  CoolTrayIcon->hide();
+  BringToFront();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A minimized window goes to the tray, where there is one. Hiding is left until the state
+  // change is over.
+  if (event->type() == QEvent::WindowStateChange && isMinimized() &&
+      QSystemTrayIcon::isSystemTrayAvailable())
+    QTimer::singleShot(0, this, [this] {
+      if (!isMinimized()) return;
+      CoolTrayIcon->show();
+      hide();
+    });
 }

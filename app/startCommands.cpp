@@ -61,14 +61,15 @@ const std::map<QString, Handler>& Handlers() {
       {"PrintPreview", &TMainForm::PrintPreviewClick},
       {"Design", &TMainForm::PrintPreviewClick},
       {"Print", &TMainForm::PrintClick},
+      {"MinimizeToSystemTray", &TMainForm::MinimizeToSystemTrayClick},
   };
   return handlers;
 }
 
-// Commands without a handler, kept disabled: the tray and the file list. The Indent
-// Configurations entry only names its list, whose names are the commands.
-const char* const kWithoutHandler[] = {"IndentConfigurations", "MinimizeToSystemTray", "AddFile",
-                                       "DeleteFileBtn", "EditSelectedItem"};
+// Commands without a handler, kept disabled: the file list. The Indent Configurations entry
+// only names its list, whose names are the commands.
+const char* const kWithoutHandler[] = {"IndentConfigurations", "AddFile", "DeleteFileBtn",
+                                       "EditSelectedItem"};
 
 const char* const kEditGroup[] = {"Undo", "Redo", "Cut", "Paste", "Delete", "Replace"};
 

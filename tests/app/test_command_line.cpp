@@ -2,6 +2,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "AppFixture.h"
@@ -53,8 +54,8 @@ class TestCommandLine : public QObject {
     WaitForFirstTick(*w);
     const QString file = arguments.value(2).trimmed();
     QCOMPARE(w->CurrentFileName, loaded ? file.toStdString() : std::string());
-    QCOMPARE(w->windowTitle(), loaded ? "Quillmark v1.0.0 - [" + file + "]"
-                                      : QStringLiteral("Quillmark v1.0.0"));
+    QCOMPARE(w->windowTitle(),
+             loaded ? "Quillmark v1.0.0 - [" + file + "]" : QStringLiteral("Quillmark v1.0.0"));
     QCOMPARE(app.Exists("data/tdy.html"), converted);
     QCOMPARE(!w->DCMemo1->Empty(), converted);
     if (converted) {
@@ -63,6 +64,27 @@ class TestCommandLine : public QObject {
       QVERIFY(w->DCMemo1->Text().find("<html") != std::string::npos);
     }
     QVERIFY(app.Dialogs.Messages.empty());
+  }
+
+  // Without a notification area (as here) the window is minimized instead; the icon's click
+  // brings it back either way.
+  void minimizeToSystemTray() {
+    TScratchApp app;
+    auto w = app.NewWindow();
+    QCOMPARE(w->Command("MinimizeToSystemTray")->shortcut(), QKeySequence(Qt::Key_Escape));
+    ShowActive(*w);
+    QVERIFY(!w->CoolTrayIcon->isVisible());
+    Run(*w, "MinimizeToSystemTray");
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+      QVERIFY(w->CoolTrayIcon->isVisible());
+      QVERIFY(w->isHidden());
+    } else {
+      QVERIFY(w->windowState() & Qt::WindowMinimized);
+    }
+    w->CoolTrayIconClick();
+    QVERIFY(!w->CoolTrayIcon->isVisible());
+    QVERIFY(w->isVisible());
+    QVERIFY(!(w->windowState() & Qt::WindowMinimized));
   }
 
   // The real program, started twice for one user and display: the first converts its file,
@@ -75,7 +97,8 @@ class TestCommandLine : public QObject {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QUILLMARK_APP_FOLDER", app.QPath(""));
     // A display of its own, so no other program's instance answers.
-    const QString display = ":quillmark-test-" + QString::number(QCoreApplication::applicationPid());
+    const QString display =
+        ":quillmark-test-" + QString::number(QCoreApplication::applicationPid());
     env.insert("DISPLAY", display);
     env.remove("WAYLAND_DISPLAY");
 
