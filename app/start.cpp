@@ -286,8 +286,7 @@ void TMainForm::FormCreate() {
   if (ReadStartMinimized()) setWindowState(windowState() | Qt::WindowMinimized);
   const int lastTab = ReadLastTab();
   if (lastTab >= 0 && lastTab < cxPageControl->count()) cxPageControl->setCurrentIndex(lastTab);
-  // The global hot keys (Activation, Indent, Convert HotKey) are not registered: the program
-  // has no hot-key component.
+  RegisterHotKeys();
   ApplyLookAndFeel(ReadLookAndFeel());
 
   const QString firstArgument = arguments_.isEmpty() ? QString() : arguments_.front().trimmed();

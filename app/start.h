@@ -18,6 +18,7 @@
 
 #include "AppDialogs.h"
 #include "ExportFormats.h"
+#include "HotKeyManager.h"
 #include "LookAndFeel.h"
 #include "MessageHook.h"
 #include "RichEdit.h"
@@ -93,6 +94,12 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TComponentPrinter> ComponentPrinter;
   TRichEditLink* RichEditLink = nullptr;  // owned by ComponentPrinter
 
+  // The global hot keys and the identifiers they were registered under; 0: not registered.
+  std::unique_ptr<THotKeyManager> HotKeyManager;
+  std::uint16_t ActivationHotKeyId = 0;
+  std::uint16_t IndentHotKeyId = 0;
+  std::uint16_t ConvertHotKeyId = 0;
+
   // ---- fields ----
   std::string CurrentFileName;
   // One document engine per page format, keyed by the format's name ("pdf"): made on first use
@@ -116,6 +123,11 @@ class TMainForm : public QMainWindow {
   void FormDestroy();
   void ApplyLookAndFeel(const std::string& lookAndFeel);
   void ApplyHotKeys();
+  // Registers the Activation, Indent and Convert hot keys of Options.ini.
+  void RegisterHotKeys();
+  // A global hot key: Indent or Convert the clipboard's text, and in every case the window
+  // comes forward.
+  void HotKeyManagerHotKeyPressed(std::uint16_t id);
   // The command line's action, on the timer's first tick after start-up.
   void TimerTimer();
   // Restores a minimized window, shows it and gives it the foreground.

@@ -1,12 +1,15 @@
-// What the program does when started with an action and a file, how it comes forward when
-// another start (or a hot key) asks for it, and how it hides in the notification area.
+// The program driven from outside its window: the command line's action, the global hot keys,
+// coming forward when another start asks for it, and hiding in the notification area.
 #include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
 #include <filesystem>
 #include <system_error>
 
+#include "AppSettings.h"
 #include "DCMemoEdit.h"
 #include "start.h"
 
@@ -64,4 +67,33 @@ void TMainForm::changeEvent(QEvent* event) {
       CoolTrayIcon->show();
       hide();
     });
+}
+
+void TMainForm::RegisterHotKeys() {
+  HotKeyManager = std::make_unique<THotKeyManager>();
+  HotKeyManager->OnHotKeyPressed = [this](std::uint16_t id) { HotKeyManagerHotKeyPressed(id); };
+  // Wayland gives no program keys pressed for other windows; the program goes on without them.
+  if (!THotKeyManager::Available() && QGuiApplication::platformName().startsWith("wayland"))
+    HintPanel->setText(
+        QStringLiteral("Global hot keys are not available under Wayland without X11."));
+  ActivationHotKeyId = HotKeyManager->AddHotKey(QString::fromStdString(ReadActivationHotKey()));
+  IndentHotKeyId = HotKeyManager->AddHotKey(QString::fromStdString(ReadIndentHotKey()));
+  ConvertHotKeyId = HotKeyManager->AddHotKey(QString::fromStdString(ReadConvertHotKey()));
+}
+
+void TMainForm::HotKeyManagerHotKeyPressed(std::uint16_t id) {
+  const bool indent = id != 0 && id == IndentHotKeyId;
+  const bool convert = id != 0 && id == ConvertHotKeyId;
+  if (indent || convert) {
+    RunGuarded([&] {
+      // Close File asks about unsaved changes. Cancel (or a save that did not happen) keeps
+      // them: the clipboard's text does not replace text the user chose to keep.
+      CloseThisFileClick();
+      if (DCMemo->Modified()) return;
+      DCMemo->clear();
+      DCMemo->paste();
+      Command(QString::fromLatin1(indent ? "IndentCode" : "ExportSingleFile"))->trigger();
+    });
+  }
+  BringToFront();
 }
