@@ -33,12 +33,12 @@ struct TNamedKey {
 };
 // Keys without a character of their own, by the names shortcuts are written with.
 constexpr TNamedKey kNamedKeys[] = {
-    {"Space", 0x0020},     {"Tab", 0xff09},   {"Enter", 0xff0d},  {"Return", 0xff0d},
-    {"Esc", 0xff1b},       {"Escape", 0xff1b}, {"Backspace", 0xff08}, {"Ins", 0xff63},
-    {"Insert", 0xff63},    {"Del", 0xffff},   {"Delete", 0xffff}, {"Home", 0xff50},
-    {"End", 0xff57},       {"PgUp", 0xff55},  {"PgDown", 0xff56}, {"PgDn", 0xff56},
-    {"Left", 0xff51},      {"Up", 0xff52},    {"Right", 0xff53},  {"Down", 0xff54},
-    {"Pause", 0xff13},     {"Print", 0xff61},
+    {"Space", 0x0020},  {"Tab", 0xff09},    {"Enter", 0xff0d},     {"Return", 0xff0d},
+    {"Esc", 0xff1b},    {"Escape", 0xff1b}, {"Backspace", 0xff08}, {"Ins", 0xff63},
+    {"Insert", 0xff63}, {"Del", 0xffff},    {"Delete", 0xffff},    {"Home", 0xff50},
+    {"End", 0xff57},    {"PgUp", 0xff55},   {"PgDown", 0xff56},    {"PgDn", 0xff56},
+    {"Left", 0xff51},   {"Up", 0xff52},     {"Right", 0xff53},     {"Down", 0xff54},
+    {"Pause", 0xff13},  {"Print", 0xff61},
 };
 
 std::uint32_t KeySymFor(const QString& name) {
@@ -82,7 +82,8 @@ bool THotKeyManager::TextToHotKey(const QString& text, THotKey& hotKey) {
       key.Modifiers |= kShift;
     else if (part.compare(QStringLiteral("Alt"), Qt::CaseInsensitive) == 0)
       key.Modifiers |= kAlt;
-    else if (part.compare(QStringLiteral("Win"), Qt::CaseInsensitive) == 0)
+    else if (part.compare(QStringLiteral("Win"), Qt::CaseInsensitive) == 0 ||
+             part.compare(QStringLiteral("Meta"), Qt::CaseInsensitive) == 0)
       key.Modifiers |= kWin;
     else
       return false;
@@ -144,13 +145,14 @@ std::uint16_t THotKeyManager::AddHotKey(const QString& text) {
   return id;
 }
 
-bool THotKeyManager::ChangeHotKey(std::uint16_t id, const QString& text) {
+std::uint16_t THotKeyManager::ChangeHotKey(std::uint16_t id, const QString& text) {
+  if (!grabs_.contains(id)) return 0;
   RemoveHotKey(id);
   THotKey key;
   TGrab grab;
-  if (id == 0 || !TextToHotKey(text, key) || !Grab(key, grab)) return false;
+  if (!TextToHotKey(text, key) || !Grab(key, grab)) return 0;
   grabs_[id] = grab;
-  return true;
+  return id;
 }
 
 void THotKeyManager::RemoveHotKey(std::uint16_t id) {

@@ -1,6 +1,6 @@
 // System-wide hot keys on X11: a hot key given as text ("Ctrl+$", "Alt+*", "Win+F5": the
-// modifiers Ctrl, Shift, Alt and Win joined with "+", then a key named by the character it
-// types on the current keyboard layout, or F1..F24, Space, Esc and the like) is grabbed on the
+// modifiers Ctrl, Shift, Alt and Win (or Meta) joined with "+", then a key named by the character
+// it types on the current keyboard layout, or F1..F24, Space, Esc and the like) is grabbed on the
 // root window, and its presses reach OnHotKeyPressed wherever the focus is. Where no X11
 // display exists (Wayland without X11, offscreen) nothing can be registered: the identifier is 0.
 #pragma once
@@ -39,8 +39,10 @@ class THotKeyManager : public QAbstractNativeEventFilter {
   // Registers the hot key and returns its identifier; 0 when the text cannot be converted, the
   // layout has no key for it, or the display refuses the grab (another program holds it).
   std::uint16_t AddHotKey(const QString& text);
-  // Gives an identifier another hot key; false (and the old one released) when it fails.
-  bool ChangeHotKey(std::uint16_t id, const QString& text);
+  // Replaces the hot key registered under an identifier: returns the identifier, or 0 when
+  // nothing was registered under it (then nothing is registered) or the new key fails (then
+  // the old one is released too).
+  std::uint16_t ChangeHotKey(std::uint16_t id, const QString& text);
   void RemoveHotKey(std::uint16_t id);
 
   std::function<void(std::uint16_t id)> OnHotKeyPressed;

@@ -28,6 +28,7 @@ class TestHotKeys : public QObject {
     QTest::newRow("letter") << "shift+A" << true << THotKey{M::kShift, 'a'};
     QTest::newRow("named key") << "Ctrl+Space" << true << THotKey{M::kCtrl, 0x20};
     QTest::newRow("non-Latin character") << "Alt+ж" << true << THotKey{M::kAlt, 0x01000436};
+    QTest::newRow("Meta is Win") << "Meta+F1" << true << THotKey{M::kWin, 0xffbe};
     QTest::newRow("unknown modifier") << "Hyper+X" << false << THotKey{};
     QTest::newRow("no key") << "Ctrl+" << false << THotKey{};
     QTest::newRow("unknown name") << "Ctrl+F99" << false << THotKey{};
@@ -50,6 +51,7 @@ class TestHotKeys : public QObject {
     QCOMPARE(w->ActivationHotKeyId, std::uint16_t(0));
     QCOMPARE(w->IndentHotKeyId, std::uint16_t(0));
     QCOMPARE(w->ConvertHotKeyId, std::uint16_t(0));
+    QCOMPARE(w->HotKeyManager->ChangeHotKey(0, QStringLiteral("Ctrl+F9")), std::uint16_t(0));
     // Identifier 0 never runs an action.
     w->DCMemo->setPlainText(kJavaSource);
     w->HotKeyManagerHotKeyPressed(0);
@@ -66,6 +68,10 @@ class TestHotKeys : public QObject {
     QCOMPARE(w->IndentHotKeyId, std::uint16_t(2));
     QCOMPARE(w->ConvertHotKeyId, std::uint16_t(3));
     QCOMPARE(w->HotKeyManager->AddHotKey(QStringLiteral("Ctrl+ж")), std::uint16_t(0));
+    // A change keeps the identifier; one that fails leaves nothing under it.
+    QCOMPARE(w->HotKeyManager->ChangeHotKey(2, QStringLiteral("Ctrl+Shift+F9")), std::uint16_t(2));
+    QCOMPARE(w->HotKeyManager->ChangeHotKey(2, QStringLiteral("Hyper+X")), std::uint16_t(0));
+    QCOMPARE(w->HotKeyManager->ChangeHotKey(2, QStringLiteral("Ctrl+F9")), std::uint16_t(0));
   }
 
   void convertHotKeyConvertsTheClipboard() {
