@@ -51,9 +51,11 @@ bool TInstanceControl::Acquire() {
   }
   if (server_.listen(name)) return true;
   // A socket file left by an instance that ended without closing it: nobody answered on it, so
-  // it is taken over.
+  // it is taken over. Where no socket can be made at all the program still runs, only without
+  // the guard against a second start.
   QLocalServer::removeServer(name);
-  return server_.listen(name);
+  if (!server_.listen(name)) qWarning("Quillmark: %s", qPrintable(server_.errorString()));
+  return true;
 }
 
 void TInstanceControl::AcceptConnections() {

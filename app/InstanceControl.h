@@ -17,8 +17,8 @@ class TInstanceControl : public QObject {
   // The socket's name: the user's id and the display the program shows on.
   static QString InstanceName();
 
-  // True when this process is now the running instance; false when another one answered (it
-  // has been asked to come forward, and this process should end).
+  // False when another instance answered (it has been asked to come forward, and this process
+  // should end); true otherwise, also when no socket could be made.
   bool Acquire();
 
   // Runs in the running instance when a later start asks it to come forward.

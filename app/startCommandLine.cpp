@@ -27,6 +27,8 @@ void TMainForm::TimerTimer() {
     // The action is for the file just loaded, which lives on the Single File page; a restored
     // Multiple Files page would turn Convert and Indent to the file list instead.
     cxPageControl->setCurrentIndex(kSingleFilePage);
+    // Print Preview prints the focused editor: the one holding the file.
+    DCMemo->setFocus();
     const char* command =
         action.compare(QStringLiteral("Print"), Qt::CaseInsensitive) == 0    ? "PrintPreview"
         : action.compare(QStringLiteral("Indent"), Qt::CaseInsensitive) == 0 ? "IndentCode"

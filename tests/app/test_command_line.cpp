@@ -29,6 +29,7 @@ class TestCommandLine : public QObject {
         << QStringList{"x", "Whatever", "FILE"} << true << true;
     QTest::newRow("blanks around the arguments")
         << QStringList{" x ", " convert ", " FILE "} << true << true;
+    QTest::newRow("x Print FILE previews") << QStringList{"x", "print", "FILE"} << true << false;
     QTest::newRow("IDE loads nothing") << QStringList{"IDE", "Convert", "FILE"} << false << false;
     QTest::newRow("ide in any case") << QStringList{"ide", "Convert", "FILE"} << false << false;
     QTest::newRow("no such file") << QStringList{"x", "Convert", "MISSING"} << false << false;
@@ -64,6 +65,9 @@ class TestCommandLine : public QObject {
       QVERIFY(w->DCMemo1->Text().find("<html") != std::string::npos);
     }
     QVERIFY(app.Dialogs.Messages.empty());
+    const bool print = arguments.value(1).trimmed().toLower() == QStringLiteral("print");
+    QCOMPARE(app.Dialogs.PreviewPrinters.size(), std::size_t(print ? 1 : 0));
+    QVERIFY(!app.Exists("data/Printer/print.rtf"));
   }
 
   // Without a notification area (as here) the window is minimized instead; the icon's click
