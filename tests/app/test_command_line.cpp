@@ -2,8 +2,10 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <cstdlib>
 
 #include "AppFixture.h"
 #include "DCMemoEdit.h"
@@ -68,6 +70,25 @@ class TestCommandLine : public QObject {
     const bool print = arguments.value(1).trimmed().toLower() == QStringLiteral("print");
     QCOMPARE(app.Dialogs.PreviewPrinters.size(), std::size_t(print ? 1 : 0));
     QVERIFY(!app.Exists("data/Printer/print.rtf"));
+  }
+
+  void indentActionShowsTheIndentedText() {
+    if (std::system("command -v astyle >/dev/null 2>&1") != 0) {
+      const char* ci = std::getenv("CI");
+      if (ci && std::string(ci) == "true") qFatal("astyle is not installed, and CI=true");
+      QSKIP("astyle is not installed");
+    }
+    TScratchApp app;
+    const std::string flat = "class Foo {\nint x;\nvoid f() {\nx = 1;\n}\n}\n";
+    app.Write("Foo.java", flat);
+    auto w = app.NewWindow({"x", "Indent", app.QPath("Foo.java")});
+    WaitForFirstTick(*w);
+    QVERIFY2(app.Dialogs.Messages.empty(), qPrintable(app.Dialogs.Captions().join(", ")));
+    QCOMPARE(w->DCMemo->Text(), flat);
+    const QString indented = QString::fromStdString(w->DCMemo1->Text());
+    QVERIFY(indented.contains(QRegularExpression(QStringLiteral("\n[ \t]+int x;"))));
+    QVERIFY(w->DCMemo1->Parser() == &w->SyntaxParser);
+    QVERIFY(!app.Exists("data/tdy.html"));
   }
 
   // Without a notification area (as here) the window is minimized instead; the icon's click
