@@ -4,6 +4,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QUrl>
 
 const char* const kJavaFilesFilter =
@@ -88,4 +92,23 @@ void TQtAppDialogs::ShellOpen(const QString& target) {
                        ? QUrl(target)
                        : QUrl::fromLocalFile(target);
   QDesktopServices::openUrl(url);
+}
+
+bool TQtAppDialogs::PageSetupDlg(QPrinter& printer) {
+  QPageSetupDialog dialog(&printer, parent_);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void TQtAppDialogs::PrintPreviewDlg(QPrinter& printer, bool maximized,
+                                    const std::function<void(QPrinter&)>& paint) {
+  QPrintPreviewDialog dialog(&printer, parent_);
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                   [&paint](QPrinter* target) { paint(*target); });
+  if (maximized) dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+  dialog.exec();
+}
+
+bool TQtAppDialogs::PrintDlg(QPrinter& printer) {
+  QPrintDialog dialog(&printer, parent_);
+  return dialog.exec() == QDialog::Accepted;
 }

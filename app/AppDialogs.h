@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+class QPrinter;
 
 enum class TMsgIcon { Information, Question, Warning, Error };
 enum class TMsgButtons { Ok, YesNo, YesNoCancel };
@@ -30,6 +33,14 @@ class TAppDialogs {
   virtual bool SaveDlg(const QString& initialFolder, const QString& filter, QString& fileName) = 0;
   // A file path or an address ("https://...", "mailto:..."), handed to xdg-open.
   virtual void ShellOpen(const QString& target) = 0;
+
+  // Printing. Page setup and the print dialog change the printer's settings when accepted
+  // (true). The preview is modal; `paint` draws the pages on the printer it is given, as often
+  // as the preview needs them.
+  virtual bool PageSetupDlg(QPrinter& printer) = 0;
+  virtual void PrintPreviewDlg(QPrinter& printer, bool maximized,
+                               const std::function<void(QPrinter&)>& paint) = 0;
+  virtual bool PrintDlg(QPrinter& printer) = 0;
 };
 
 // The filter of open and save dialogs given none.
@@ -48,6 +59,10 @@ class TQtAppDialogs : public TAppDialogs {
                bool multiSelect) override;
   bool SaveDlg(const QString& initialFolder, const QString& filter, QString& fileName) override;
   void ShellOpen(const QString& target) override;
+  bool PageSetupDlg(QPrinter& printer) override;
+  void PrintPreviewDlg(QPrinter& printer, bool maximized,
+                       const std::function<void(QPrinter&)>& paint) override;
+  bool PrintDlg(QPrinter& printer) override;
 
  private:
   QWidget* parent_;

@@ -281,8 +281,15 @@ void TOptionsDlg::OKBtnClick() {
   WriteIndentHotKey(ShortcutText(HotKey1->keySequence()));
   WriteConvertHotKey(ShortcutText(HotKey2->keySequence()));
   WriteActivationHotKey(ShortcutText(HotKey3->keySequence()));
-  // The global hot keys would be registered again here; the program registers none (see
-  // TMainForm::FormCreate), so the new keys are only stored.
+  // The new keys take effect at once where the old ones were registered.
+  if (THotKeyManager* hotKeys = form_.HotKeyManager.get()) {
+    auto change = [hotKeys](std::uint16_t& id, const QKeySequenceEdit* box) {
+      id = hotKeys->ChangeHotKey(id, QString::fromStdString(ShortcutText(box->keySequence())));
+    };
+    change(form_.ActivationHotKeyId, HotKey3);
+    change(form_.IndentHotKeyId, HotKey1);
+    change(form_.ConvertHotKeyId, HotKey2);
+  }
   WritePDFPageSize(Edit_Width->cleanText().toStdString(), Edit_Height->cleanText().toStdString());
   WriteDefaultExportFormat(cbDefaultExportFormat->currentIndex());
   WriteShowSetupDialog(cbSetupDialog->isChecked());

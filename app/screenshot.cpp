@@ -29,6 +29,9 @@ class TScriptedOpen : public TAppDialogs {
   }
   bool SaveDlg(const QString&, const QString&, QString&) override { return false; }
   void ShellOpen(const QString&) override {}
+  bool PageSetupDlg(QPrinter&) override { return false; }
+  void PrintPreviewDlg(QPrinter&, bool, const std::function<void(QPrinter&)>&) override {}
+  bool PrintDlg(QPrinter&) override { return false; }
 
  private:
   QString file_;

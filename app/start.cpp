@@ -14,9 +14,12 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -79,6 +82,20 @@ TMainForm::TMainForm(TAppDialogs* dialogs, QStringList arguments, QWidget* paren
   TgtCustomDocumentEngine::SetSetupDialogProvider([this](TgtCustomDocumentEngine& engine) {
     return ShowEngineSetupDialog(engine, *dialogs_, this);
   });
+  Timer = new QTimer(this);
+  Timer->setObjectName(QStringLiteral("Timer"));
+  Timer->setSingleShot(true);
+  Timer->setInterval(1);
+  connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
+  CoolTrayIcon = new QSystemTrayIcon(this);
+  CoolTrayIcon->setObjectName(QStringLiteral("CoolTrayIcon"));
+  CoolTrayIcon->setIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+  CoolTrayIcon->setToolTip(QString::fromLatin1(kAppTitle));
+  connect(CoolTrayIcon, &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+              CoolTrayIconClick();
+          });
   BuildWindow();
   BuildCommands();
   BuildMenusAndToolbars();
@@ -269,14 +286,14 @@ void TMainForm::FormCreate() {
   if (ReadStartMinimized()) setWindowState(windowState() | Qt::WindowMinimized);
   const int lastTab = ReadLastTab();
   if (lastTab >= 0 && lastTab < cxPageControl->count()) cxPageControl->setCurrentIndex(lastTab);
-  // The global hot keys (Activation, Indent, Convert HotKey) are not registered: the program
-  // has no hot-key component.
+  RegisterHotKeys();
   ApplyLookAndFeel(ReadLookAndFeel());
 
   const QString firstArgument = arguments_.isEmpty() ? QString() : arguments_.front().trimmed();
   if (firstArgument.isEmpty() && FileExists(PropertiesIniFile())) RestoreProperties();
   if (FileExists(HotKeysIniFile())) ApplyHotKeys();
   UpdateCommandStates();
+  Timer->start();
 }
 
 void TMainForm::LoadSchemes() {

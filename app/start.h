@@ -18,9 +18,11 @@
 
 #include "AppDialogs.h"
 #include "ExportFormats.h"
+#include "HotKeyManager.h"
 #include "LookAndFeel.h"
 #include "MessageHook.h"
 #include "RichEdit.h"
+#include "RichEditLink.h"
 #include "dcSyntax.h"
 #include "gtCstDocEng.h"
 
@@ -30,8 +32,10 @@ class QListView;
 class QListWidget;
 class QMenu;
 class QSplitter;
+class QSystemTrayIcon;
 class QTabWidget;
 class QTextBrowser;
+class QTimer;
 class QToolBar;
 class QTreeView;
 class TDCMemoEdit;
@@ -79,9 +83,22 @@ class TMainForm : public QMainWindow {
   QToolBar *StandardToolbar, *EditToolbar, *SingleFileToolbar, *OutputToolbar,
       *MultipleFilesToolbar;
 
-  TSyntaxParser SyntaxParser;   // Java
-  TSyntaxParser SyntaxParser1;  // HTML
-  TRichEdit RichEdit;           // hidden; holds the code between the steps of a document export
+  TSyntaxParser SyntaxParser;     // Java
+  TSyntaxParser SyntaxParser1;    // HTML
+  TRichEdit RichEdit;             // hidden; holds the code between the steps of a document export
+  QTimer* Timer;                  // one-shot: its first tick handles the command line
+  QSystemTrayIcon* CoolTrayIcon;  // shown while the window is hidden in the tray
+
+  // The printing objects: made by the first print command and kept (SetupPrintingUI).
+  std::unique_ptr<TPrintStyleManager> PrintStyleManager;
+  std::unique_ptr<TComponentPrinter> ComponentPrinter;
+  TRichEditLink* RichEditLink = nullptr;  // owned by ComponentPrinter
+
+  // The global hot keys and the identifiers they were registered under; 0: not registered.
+  std::unique_ptr<THotKeyManager> HotKeyManager;
+  std::uint16_t ActivationHotKeyId = 0;
+  std::uint16_t IndentHotKeyId = 0;
+  std::uint16_t ConvertHotKeyId = 0;
 
   // ---- fields ----
   std::string CurrentFileName;
@@ -106,6 +123,19 @@ class TMainForm : public QMainWindow {
   void FormDestroy();
   void ApplyLookAndFeel(const std::string& lookAndFeel);
   void ApplyHotKeys();
+  // Registers the Activation, Indent and Convert hot keys of Options.ini.
+  void RegisterHotKeys();
+  // A global hot key: Indent or Convert the clipboard's text, and in every case the window
+  // comes forward.
+  void HotKeyManagerHotKeyPressed(std::uint16_t id);
+  // The command line's action, on the timer's first tick after start-up.
+  void TimerTimer();
+  // Restores a minimized window, shows it and gives it the foreground.
+  void BringToFront();
+  // Hides the window in the notification area; where there is none, minimizes it.
+  void MinimizeToSystemTrayClick();
+  // A click on the tray icon: the icon goes, the window comes back.
+  void CoolTrayIconClick();
 
   // ---- indentation and settings ----
   // The Indent Configurations list: names from config-files.txt, one of them perhaps selected.
@@ -158,6 +188,12 @@ class TMainForm : public QMainWindow {
   void PreviewClick();
   void Tab_OutputChange();
 
+  // ---- printing: the code of the focused editor, laid out into pages ----
+  void PageSetupClick();
+  void PrintPreviewClick();
+  void PrintClick();
+  void SetupPrintingUI();
+
   // ---- document exports: the Convert To command of every format a document engine writes ----
   void ConvertToDocumentClick(const TExportFormat& format);
   void ExportToDocument(const TExportFormat& format);
@@ -168,6 +204,7 @@ class TMainForm : public QMainWindow {
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildWindow();
@@ -191,6 +228,10 @@ class TMainForm : public QMainWindow {
   void RunGuarded(const std::function<void()>& work);
   // The editor that has the keyboard focus, or null.
   TDCMemoEdit* FocusedEditor() const;
+  // The shared first steps of the print commands, then `work`, then print.rtf removed.
+  void RunPrintCommand(const std::function<void()>& work);
+  // Reads a source file into the input editor and makes it the current file.
+  void LoadInput(const std::string& path);
   // Writes the input editor's text to a file: UTF-8, with the line ends the file was read with.
   void WriteInput(const std::string& fileName);
 

@@ -57,15 +57,19 @@ const std::map<QString, Handler>& Handlers() {
       {"IndentCode", &TMainForm::IndentConfigurationsClick},
       {"ConfigureSourceCodeFormatter", &TMainForm::ConfigureSourceCodeFormatterClick},
       {"Options", &TMainForm::OptionsClick},
+      {"PageSetup", &TMainForm::PageSetupClick},
+      {"PrintPreview", &TMainForm::PrintPreviewClick},
+      {"Design", &TMainForm::PrintPreviewClick},
+      {"Print", &TMainForm::PrintClick},
+      {"MinimizeToSystemTray", &TMainForm::MinimizeToSystemTrayClick},
   };
   return handlers;
 }
 
-// Commands without a handler, kept disabled: printing, the tray and the file list. The
-// Indent Configurations entry only names its list, whose names are the commands.
-const char* const kWithoutHandler[] = {
-    "IndentConfigurations", "Design",  "PageSetup",     "PrintPreview",    "Print",
-    "MinimizeToSystemTray", "AddFile", "DeleteFileBtn", "EditSelectedItem"};
+// Commands without a handler, kept disabled: the file list. The Indent Configurations entry
+// only names its list, whose names are the commands.
+const char* const kWithoutHandler[] = {"IndentConfigurations", "AddFile", "DeleteFileBtn",
+                                       "EditSelectedItem"};
 
 const char* const kEditGroup[] = {"Undo", "Redo", "Cut", "Paste", "Delete", "Replace"};
 

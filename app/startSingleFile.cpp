@@ -98,6 +98,10 @@ void TMainForm::OpenFileClick() {
   if (!dialogs_->OpenDlg(QString(), QString::fromLatin1(kJavaFilesFilter), name, false)) return;
   const std::string path = name.toStdString();
   if (!FileExists(path)) return;
+  LoadInput(path);
+}
+
+void TMainForm::LoadInput(const std::string& path) {
   const std::string bytes = ReadFileBytes(path);
   inputUsesCrLf_ = bytes.find("\r\n") != std::string::npos;
   QString text = QString::fromStdString(SourceBytesToUtf8(bytes));

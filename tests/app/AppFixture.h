@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -53,6 +55,36 @@ class TScriptedDialogs : public TAppDialogs {
     return Answer(filter, fileName);
   }
   void ShellOpen(const QString& target) override { ShellOpened.push_back(target); }
+
+  // Printing: the printer each dialog was shown for, in order.
+  std::vector<QPrinter*> PageSetupPrinters, PreviewPrinters, PrintPrinters;
+  std::vector<bool> PreviewsMaximized;
+  std::vector<int> PreviewPages;  // what each preview showed
+  // How page setup and the print dialog answer: null cancels; otherwise the function sets the
+  // printer up as the user would and the dialog is accepted.
+  std::function<void(QPrinter&)> PageSetupAnswer, PrintAnswer;
+
+  bool PageSetupDlg(QPrinter& printer) override {
+    PageSetupPrinters.push_back(&printer);
+    if (PageSetupAnswer) PageSetupAnswer(printer);
+    return bool(PageSetupAnswer);
+  }
+  // A real preview widget asks for the pages, as the preview window would.
+  void PrintPreviewDlg(QPrinter& printer, bool maximized,
+                       const std::function<void(QPrinter&)>& paint) override {
+    PreviewPrinters.push_back(&printer);
+    PreviewsMaximized.push_back(maximized);
+    QPrintPreviewWidget preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
+                     [&paint](QPrinter* target) { paint(*target); });
+    preview.updatePreview();
+    PreviewPages.push_back(preview.pageCount());
+  }
+  bool PrintDlg(QPrinter& printer) override {
+    PrintPrinters.push_back(&printer);
+    if (PrintAnswer) PrintAnswer(printer);
+    return bool(PrintAnswer);
+  }
 
  private:
   bool Answer(const QString& filter, QString& fileName) {
