@@ -25,8 +25,9 @@
 #include "FileUtils.h"
 
 // fontconfig 2.14 loses a small buffer while it parses its configuration files (a trivial C
-// program calling FcConfigSubstitute shows it too). Every program that resolves a font links
-// this file, so the leak checker is told here, once, to pass over leaks inside fontconfig.
+// program calling FcConfigSubstitute shows it too), and libdbus one when Qt's xcb platform talks
+// to the session bus under a real display. Every program that resolves a font links this file,
+// so the leak checker is told here, once, to pass over leaks inside those two libraries.
 #if defined(__SANITIZE_ADDRESS__)
 #define QUILLMARK_LSAN 1
 #elif defined(__has_feature)
@@ -35,7 +36,9 @@
 #endif
 #endif
 #ifdef QUILLMARK_LSAN
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
 // Without this the checker lists the suppressions it used on standard error at exit, which
 // every program that resolved a font would then print.
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
