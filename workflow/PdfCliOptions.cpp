@@ -1,18 +1,29 @@
 #include "PdfCliOptions.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 
+#include "Bitmap.h"
+#include "CliValues.h"
 #include "FileUtils.h"
 #include "TextUtils.h"
 #include "gtCstPDFEng.h"
 
 namespace {
 
+std::span<const std::uint8_t> AsBytes(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
 constexpr TCliOption kOptions[] = {
     {"--compression", true},         {"--embed-fonts", true},        {"--encrypt", true},
     {"--permissions", true},         {"--owner-password-env", true}, {"--user-password-env", true},
-    {"--owner-password-file", true}, {"--user-password-file", true},
+    {"--owner-password-file", true}, {"--user-password-file", true}, {"--background-color", true},
+    {"--background-image", true},    {"--background-display", true},
 };
 
 const char kHelp[] =
@@ -27,7 +38,15 @@ const char kHelp[] =
     "  --user-password-env NAME,  --user-password-file FILE\n"
     "                        read a password from an environment variable or from the\n"
     "                        first line of a file (passwords are never taken from the\n"
-    "                        command line itself)\n";
+    "                        command line itself)\n"
+    "  --background-color #RRGGBB\n"
+    "                        the pages' background colour (default white)\n"
+    "  --background-image FILE\n"
+    "                        a BMP picture on every page\n"
+    "  --background-display WHERE\n"
+    "                        tile, center (default), top-left, top-center, top-right,\n"
+    "                        center-left, center-right, bottom-left, bottom-center or\n"
+    "                        bottom-right\n";
 
 // A word of the command line and the value it stands for.
 template <class T>
@@ -119,6 +138,27 @@ class TPdfCliOptions : public TFormatCliOptions {
       encryption_ = Choose(value, kEncryption, "--encrypt takes 40 or 128");
     } else if (name == "--permissions") {
       permissions_ = ParsePermissions(value);
+    } else if (name == "--background-color") {
+      backgroundColor_ = ParseCliColor(value, name);
+    } else if (name == "--background-image") {
+      backgroundImageFile_ = value;
+    } else if (name == "--background-display") {
+      using enum TgtBackgroundDisplayType;
+      static constexpr TChoice<TgtBackgroundDisplayType> kDisplay[] = {
+          {"tile", dtTile},
+          {"top-left", dtTopLeft},
+          {"top-center", dtTopCenter},
+          {"top-right", dtTopRight},
+          {"center-left", dtCenterLeft},
+          {"center", dtCenter},
+          {"center-right", dtCenterRight},
+          {"bottom-left", dtBottomLeft},
+          {"bottom-center", dtBottomCenter},
+          {"bottom-right", dtBottomRight}};
+      backgroundDisplay_ = Choose(value, kDisplay,
+                                  "--background-display takes tile, center, top-left, top-center, "
+                                  "top-right, center-left, center-right, bottom-left, "
+                                  "bottom-center or bottom-right");
     } else {
       // --{owner,user}-password-{env,file}
       const bool owner = name.starts_with("--owner");
@@ -133,6 +173,22 @@ class TPdfCliOptions : public TFormatCliOptions {
       throw std::invalid_argument("passwords and permissions need --encrypt 40 or --encrypt 128");
     if (!ownerPasswordSource_.empty()) ownerPassword_ = ReadPassword(ownerPasswordSource_, "owner");
     if (!userPasswordSource_.empty()) userPassword_ = ReadPassword(userPasswordSource_, "user");
+    if (backgroundDisplay_ && backgroundImageFile_.empty())
+      throw std::invalid_argument("--background-display needs --background-image");
+    if (!backgroundImageFile_.empty()) {
+      auto picture = std::make_shared<TBitmap>();
+      try {
+        picture->LoadFromBytes(AsBytes(ReadFileBytes(backgroundImageFile_)));
+      } catch (const EFileError&) {
+        throw;
+      } catch (const std::exception& e) {
+        throw std::runtime_error(backgroundImageFile_ + ": not a BMP picture this program reads (" +
+                                 e.what() + ")");
+      }
+      if (picture->Empty())
+        throw std::runtime_error(backgroundImageFile_ + ": the picture is empty");
+      backgroundImage_ = std::move(picture);
+    }
     // Restrictions without an owner password are void: any reader opens the file with every
     // right.
     if (permissions_ && *permissions_ != TgtUserPermissions::All() && ownerPassword_.empty())
@@ -149,6 +205,9 @@ class TPdfCliOptions : public TFormatCliOptions {
       engine.Compression.Level = *compression_;
     }
     engine.PDFPreferences.EmbedTrueTypeFonts = embedding_;
+    if (backgroundColor_) engine.BackgroundColor = *backgroundColor_;
+    if (backgroundImage_) engine.BackgroundImage = backgroundImage_;
+    if (backgroundDisplay_) engine.BackgroundImageDisplayType = *backgroundDisplay_;
     if (!encryption_) return;
     engine.Encryption.Enabled = true;
     engine.Encryption.Level = *encryption_;
@@ -167,6 +226,10 @@ class TPdfCliOptions : public TFormatCliOptions {
   // Where the passwords come from: "env:NAME" or "file:PATH"; the passwords once read.
   std::string ownerPasswordSource_, userPasswordSource_;
   std::string ownerPassword_, userPassword_;
+  std::optional<TColor> backgroundColor_;
+  std::string backgroundImageFile_;
+  std::shared_ptr<const TBitmap> backgroundImage_;  // loaded by Prepare
+  std::optional<TgtBackgroundDisplayType> backgroundDisplay_;
 };
 
 std::unique_ptr<TFormatCliOptions> CreatePdfCliOptions() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "CliValues.h"
 #include "TextUtils.h"
 #include "gtBMPEng.h"
 #include "gtJPEGEng.h"
@@ -97,7 +98,7 @@ class TRasterCliOptions : public TFormatCliOptions {
       if (!colorType_)
         throw std::invalid_argument("--color-type takes grayscale, rgb, rgba or grayscale-alpha");
     } else if (name == "--transparent-color") {
-      transparentColor_ = ParseColor(value);
+      transparentColor_ = ParseCliColor(value, name);
     } else if (name == "--pages") {
       if (value.empty() || value.find_first_not_of("0123456789,-") != std::string::npos)
         throw std::invalid_argument("--pages takes page numbers and ranges such as 1,3,5-12");
@@ -131,17 +132,6 @@ class TRasterCliOptions : public TFormatCliOptions {
   }
 
  private:
-  static TColor ParseColor(const std::string& text) {
-    if (text.size() == 7 && text[0] == '#' &&
-        text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-      const unsigned v = static_cast<unsigned>(std::stoul(text.substr(1), nullptr, 16));
-      return RGB(static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>((v >> 8) & 0xFF),
-                 static_cast<std::uint8_t>(v & 0xFF));
-    }
-    throw std::invalid_argument("--transparent-color takes a colour as #RRGGBB, not '" + text +
-                                "'");
-  }
-
   std::optional<double> scaleX_, scaleY_;
   std::optional<TPixelFormat> pixelFormat_;
   bool monochrome_ = false;

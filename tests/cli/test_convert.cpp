@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "Bitmap.h"
 #include "CliRunner.h"
 #include "ExportFormats.h"
 #include "FileUtils.h"
@@ -280,4 +281,42 @@ TEST(ConvertCli, LineNumbersAreOffByDefaultAndOnWithTheOption) {
   // The HTML and RTF exports are the editor's with numbers in the gutter's grey.
   EXPECT_NE(Slurp(dir.File("numbered.html")).find(">1&nbsp;</span>"), std::string::npos);
   EXPECT_NE(Slurp(dir.File("numbered.rtf")).find("{\\cf1 3 }"), std::string::npos);
+}
+
+// The page background from the command line: a colour, and a picture where it is asked for.
+TEST(ConvertCli, PdfBackgroundOptions) {
+  TScratchFolder dir;
+  WriteFileBytes(dir.File("A.java"), "class A {}\n");
+  TBitmap picture(4, 3);
+  picture.SaveToFile(dir.File("p.bmp"));
+  WriteFileBytes(dir.File("not.bmp"), "no picture");
+  auto r = RunCli({"convert", "--to", "pdf", "--compression", "none", "--background-color",
+                   "#FFFF00", "--background-image", dir.File("p.bmp"), "--background-display",
+                   "bottom-right", dir.File("A.java")},
+                  dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string pdf = ReadFileBytes(dir.File("A.pdf"));
+  EXPECT_NE(pdf.find("1.0000 1.0000 0.0000 rg n"), std::string::npos);
+  EXPECT_NE(pdf.find("/Img0"), std::string::npos);
+  fs::remove(dir.File("A.pdf"));
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  } bad[] = {
+      {{"--background-color", "yellow"}, 2, "#RRGGBB"},
+      {{"--background-display", "middle"}, 2, "--background-display takes"},
+      {{"--background-display", "tile"}, 2, "needs --background-image"},
+      {{"--background-image", dir.File("missing.bmp")}, 1, "missing.bmp"},
+      {{"--background-image", dir.File("not.bmp")}, 1, "not a BMP picture"},
+  };
+  for (const auto& c : bad) {
+    std::vector<std::string> args = {"convert", "--to", "pdf"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(dir.File("A.java"));
+    r = RunCli(args, dir.Path());
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.message << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir.File("A.pdf"))) << c.message;
+  }
 }
