@@ -82,18 +82,21 @@ void AnchorColumns(TXlsAnchor& a, double left, double width, double columnUnit,
 
 int AnchorRows(TXlsAnchor& a, double top, double height, double rowUnit, double charHeight,
                const std::vector<double>& rowHeights) {
-  const double d = std::clamp(top, 0.0, 1e9) / rowUnit;
-  const int topRow = static_cast<int>(std::trunc(std::fabs(d)));
+  // Bounded before any conversion to int: a tiny row unit or an absurd height must not make a
+  // value int cannot hold.
+  const double d = std::min(std::fabs(std::clamp(top, 0.0, 1e9) / rowUnit), 1e8);
+  const int topRow = static_cast<int>(std::trunc(d));
   auto heightOf = [&](std::size_t row) {
     return std::max(1e-3, row < rowHeights.size() ? rowHeights[row] : charHeight);
   };
   const double h = heightOf(static_cast<std::size_t>(topRow));
   a.TopRow = topRow;
-  a.TopOffset = std::clamp(static_cast<int>(std::trunc((d - topRow) * rowUnit / h * 256)), 0, 256);
+  a.TopOffset =
+      static_cast<int>(std::clamp(std::trunc((d - topRow) * rowUnit / h * 256), 0.0, 256.0));
   const double rest = (std::isfinite(height) ? height : 0) - h + a.TopOffset / 256.0 * h;
   if (rest < 0) {
     a.BottomRow = topRow;
-    a.BottomOffset = static_cast<int>(std::nearbyint((h + rest) / h * 256));
+    a.BottomOffset = static_cast<int>(std::clamp(std::nearbyint((h + rest) / h * 256), 0.0, 256.0));
     return -1;
   }
   double sum = 0;
