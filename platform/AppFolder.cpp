@@ -79,7 +79,7 @@ std::string SharedDataFolder() {
 
 std::string UserDataFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  // The base directory specification says a relative value is to be ignored.
+  // Only an absolute XDG_CONFIG_HOME counts; a relative one is ignored, as other programs do.
   const std::string base = config != nullptr && *config == '/'
                                ? std::string(config)
                                : WithSlash(HomeFolder()) + ".config";

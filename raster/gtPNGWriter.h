@@ -1,6 +1,6 @@
 // The PNG writer of the PNG page engine: the signature, chunks with their CRC, IHDR, pHYs, tRNS,
 // the image data in IDAT chunks of 10240 bytes, six compressed text chunks and IEND. Integers
-// are big-endian (PNG specification, ISO/IEC 15948).
+// are big-endian, as PNG files store them.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The PNG writer byte for byte: chunk framing and CRC, the IDAT split, and a whole small page
-// whose every chunk is worked out from the PNG specification and the page's settings.
+// whose every chunk is worked out by hand from the PNG format and the page's settings.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +11,7 @@ using namespace raster_test;
 
 namespace {
 
-// CRC-32 bit by bit, as the PNG specification describes it: reflected polynomial 0xEDB88320,
+// CRC-32 bit by bit, the way PNG chunks are checked: reflected polynomial 0xEDB88320,
 // register starting at all ones, complemented at the end.
 std::uint32_t ReferenceCrc(const std::string& bytes) {
   std::uint32_t c = 0xFFFFFFFFu;
@@ -33,7 +33,7 @@ std::string U32(std::uint32_t v) {
                 static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)});
 }
 
-// A chunk as the specification frames it.
+// A chunk as PNG frames it: length, type, data, CRC.
 std::string Framed(const std::string& type, const std::string& data) {
   return U32(static_cast<std::uint32_t>(data.size())) + type + data +
          U32(ReferenceCrc(type + data));
