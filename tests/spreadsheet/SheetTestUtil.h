@@ -4,18 +4,43 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "FileUtils.h"
+#include "TextUtils.h"
 #include "XlsReader.h"
 #include "gtXLSEng.h"
 
 namespace sheet_test {
 
 namespace fs = std::filesystem;
+
+inline std::string NoBlanks(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+  return out;
+}
+
+// The source's non-blank lines as an 8-bit sheet gives them back (blanks removed, characters
+// outside Windows-1252 as "?").
+inline std::vector<std::string> ExpectedLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::istringstream in(SourceBytesToUtf8(ReadFileBytes(path)));
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string text = NoBlanks(Cp1252ToUtf8(Utf8ToCp1252(line)));
+    if (!text.empty()) lines.push_back(text);
+  }
+  return lines;
+}
 
 class Scratch {
  public:

@@ -22,29 +22,12 @@
 
 namespace {
 
+using sheet_test::ExpectedLines;
+using sheet_test::NoBlanks;
 using sheet_test::Scratch;
 using test_run::RunCommand;
 
 const char* const kSourceZip = "/usr/lib/jvm/openjdk-17/lib/src.zip";
-
-std::string NoBlanks(const std::string& s) {
-  std::string out;
-  for (char c : s)
-    if (!std::isspace(static_cast<unsigned char>(c))) out += c;
-  return out;
-}
-
-// The source's non-blank lines as an 8-bit sheet gives them back.
-std::vector<std::string> ExpectedLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::istringstream in(SourceBytesToUtf8(ReadFileBytes(path)));
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::string text = NoBlanks(Cp1252ToUtf8(Utf8ToCp1252(line)));
-    if (!text.empty()) lines.push_back(text);
-  }
-  return lines;
-}
 
 // The rows of a CSV file, each row's fields joined and its blanks removed; empty rows left out.
 std::vector<std::string> CsvRows(const std::string& csv) {

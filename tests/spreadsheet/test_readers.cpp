@@ -38,25 +38,6 @@ std::string Python() {
   return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
 }
 
-std::string NoBlanks(const std::string& s) {
-  std::string out;
-  for (char c : s)
-    if (!std::isspace(static_cast<unsigned char>(c))) out += c;
-  return out;
-}
-
-// The source's non-blank lines as a workbook gives them back.
-std::vector<std::string> ExpectedLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::istringstream in(SourceBytesToUtf8(ReadFileBytes(path)));
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::string text = NoBlanks(Cp1252ToUtf8(Utf8ToCp1252(line)));
-    if (!text.empty()) lines.push_back(text);
-  }
-  return lines;
-}
-
 std::vector<std::string> Lines(const std::string& text, bool skipSheetMarks = true) {
   std::vector<std::string> lines;
   std::istringstream in(text);
