@@ -1,5 +1,7 @@
 #include "OutputNames.h"
 
+#include <fnmatch.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -22,4 +24,17 @@ bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   if (std::filesystem::equivalent(a, b, ec)) return true;
   return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+bool MatchesSourcePatterns(const std::string& path, std::string_view patterns) {
+  const auto slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::size_t start = 0;
+  while (start <= patterns.size()) {
+    const auto end = std::min(patterns.find(';', start), patterns.size());
+    const std::string pattern = Trim(std::string(patterns.substr(start, end - start)));
+    if (!pattern.empty() && fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
+    start = end + 1;
+  }
+  return false;
 }
