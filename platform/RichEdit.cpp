@@ -42,14 +42,19 @@ struct TRichEdit::Impl {
   // Formatting (fonts and advances) computed at Ppi; dropped by ReleaseFormatting.
   std::optional<richedit::TFormatting> Formatting;
   bool FormattingFailed = false;
-  // The lines last laid out: from LinesStart up to LinesLimit at LinesWidth pixels.
+  // The lines last laid out (about a page of them), LinesWidth pixels wide, for at most
+  // LinesHeight pixels and no further than LinesLimit.
   std::vector<richedit::TLine> Lines;
   int LinesWidth = -1;
   int LinesLimit = -1;
+  std::int64_t LinesHeight = -1;
 
   void Load(std::string_view bytes) {
     Content =
         richedit::LooksLikeRtf(bytes) ? richedit::ReadRtf(bytes) : richedit::ReadPlainText(bytes);
+    // The text grew while it was read; a long document is kept at its size.
+    Content.Text.shrink_to_fit();
+    Content.Runs.shrink_to_fit();
     Release();
   }
 
@@ -58,9 +63,10 @@ struct TRichEdit::Impl {
     FormattingFailed = false;
     Lines.clear();
     LinesWidth = LinesLimit = -1;
+    LinesHeight = -1;
   }
 
-  const richedit::TFormatting* Formatted(int ppi) {
+  richedit::TFormatting* Formatted(int ppi) {
     if (Formatting && Formatting->Ppi != ppi) Release();
     if (!Formatting && !FormattingFailed) {
       try {
@@ -72,23 +78,20 @@ struct TRichEdit::Impl {
     return Formatting ? &*Formatting : nullptr;
   }
 
-  // The lines from cpMin: taken from the last layout when cpMin starts one of its lines (the
-  // page loop continues where the previous page ended), else laid out anew.
-  std::pair<std::vector<richedit::TLine>::const_iterator,
-            std::vector<richedit::TLine>::const_iterator>
-  LinesFrom(const richedit::TFormatting& f, int cpMin, int limit, int width) {
-    auto found = std::lower_bound(Lines.cbegin(), Lines.cend(), cpMin,
-                                  [](const richedit::TLine& l, int p) { return l.Start < p; });
-    const bool reuse = width == LinesWidth && limit == LinesLimit &&
-                       (found != Lines.cend() ? found->Start == cpMin
-                                              : (!Lines.empty() && Lines.back().End == cpMin));
+  // The lines of a page from cpMin, and the first line that would not fit: the last layout's
+  // when it began at cpMin for the same rectangle (a page formatted again), else laid out anew.
+  // Laying out a page at a time keeps the lines (and the measured window) as small as a page.
+  const std::vector<richedit::TLine>& LinesFrom(richedit::TFormatting& f, int cpMin, int limit,
+                                                int width, std::int64_t height) {
+    const bool reuse = width == LinesWidth && limit == LinesLimit && height == LinesHeight &&
+                       !Lines.empty() && Lines.front().Start == cpMin;
     if (!reuse) {
-      Lines = richedit::LayoutLines(Content, f, cpMin, limit, width);
+      Lines = richedit::LayoutLines(Content, f, cpMin, limit, width, height);
       LinesWidth = width;
       LinesLimit = limit;
-      found = Lines.cbegin();
+      LinesHeight = height;
     }
-    return {found, Lines.cend()};
+    return Lines;
   }
 };
 
@@ -128,9 +131,11 @@ int TRichEdit::FormatRange(TEmfWriter& canvas, const TRectL& rectTwips, int cpMi
   if (limit < cpMin) return -1;
   if (cpMin == limit) return cpMin;  // nothing left but the final paragraph mark
 
-  const richedit::TFormatting* f = impl_->Formatted(ppi);
+  richedit::TFormatting* f = impl_->Formatted(ppi);
   if (f == nullptr) return -1;
-  auto [line, end] = impl_->LinesFrom(*f, cpMin, limit, width);
+  const std::vector<richedit::TLine>& lines = impl_->LinesFrom(*f, cpMin, limit, width, height);
+  auto line = lines.cbegin();
+  const auto end = lines.cend();
   const std::u16string& text = impl_->Content.Text;
 
   canvas.SaveDC();
@@ -190,8 +195,8 @@ int TRichEdit::FormatRange(TEmfWriter& canvas, const TRectL& rectTwips, int cpMi
       }
       const std::u16string_view chars(text.data() + piece.Start,
                                       static_cast<std::size_t>(piece.Length));
-      std::vector<std::int32_t> dx(f->Advance.begin() + piece.Start,
-                                   f->Advance.begin() + piece.Start + piece.Length);
+      const auto first = f->Advance.begin() + (piece.Start - f->WindowStart);
+      std::vector<std::int32_t> dx(first, first + piece.Length);
       const std::int64_t baselineOffset = line->Ascent - style.Ascent;
       canvas.ExtTextOutW(ClampToInt32(rect.Left + piece.X), ClampToInt32(y + baselineOffset), 0,
                          TRectL{}, chars, dx);

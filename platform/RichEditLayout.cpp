@@ -61,65 +61,111 @@ bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 TFormatting Format(const TContent& content, int ppi) {
   TFormatting out;
   out.Ppi = ppi;
-  std::vector<TFont> fonts;
   for (std::size_t f = 0; f < content.Formats.size(); ++f) {
-    fonts.push_back(FontOf(content.Formats[f], ppi));
-    out.Styles.push_back(MakeStyle(static_cast<int>(f), fonts.back(), content.Formats[f].FontName));
+    out.Fonts.push_back(FontOf(content.Formats[f], ppi));
+    out.Styles.push_back(
+        MakeStyle(static_cast<int>(f), out.Fonts.back(), content.Formats[f].FontName));
   }
-  std::map<std::pair<int, std::string>, int> fallbackStyles;
+  out.EndStyle = content.EndFormat;
+  return out;
+}
 
+namespace {
+
+// The style that draws cp in format's run: the format's own, or a fallback face fontconfig finds
+// for a character the own face lacks (made once per format and family, in the order met).
+int StyleFor(TFormatting& f, int format, char32_t cp) {
+  if (f.Styles[static_cast<std::size_t>(format)].Face->HasGlyph(cp)) return format;
+  const TFont& font = f.Fonts[static_cast<std::size_t>(format)];
+  std::string family;
+  try {
+    family = FallbackFamilyFor(cp, font);
+  } catch (const EFontError&) {
+  }
+  if (family.empty() || family == f.Styles[static_cast<std::size_t>(format)].Face->FamilyName())
+    return format;
+  auto [it, added] = f.FallbackStyles.try_emplace({format, family}, -1);
+  if (added) {
+    try {
+      f.Styles.push_back(MakeStyle(format, font, family));
+      it->second = static_cast<int>(f.Styles.size() - 1);
+    } catch (const EFontError&) {
+      it->second = -1;
+    }
+  }
+  return it->second >= 0 ? it->second : format;
+}
+
+// Units measured beyond what is asked, so that a page's paragraphs are measured in a few calls.
+constexpr int kMeasureAhead = 4096;
+
+// Appends the measures of [end of window, to) to the window.
+void Extend(const TContent& content, TFormatting& f, int to) {
   const std::u16string& text = content.Text;
   const std::size_t n = text.size();
-  out.StyleOf.assign(n, 0);
-  out.Advance.assign(n, 0);
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    while (run + 1 < content.Runs.size() &&
-           static_cast<std::size_t>(content.Runs[run + 1].Start) <= i)
-      ++run;
-    const int format = content.Runs.empty() ? content.EndFormat : content.Runs[run].Format;
-    out.StyleOf[i] = format;
+  std::size_t i = static_cast<std::size_t>(f.WindowEnd());
+  const std::size_t stop = static_cast<std::size_t>(to);
+  if (stop <= i) return;
+  f.StyleOf.resize(f.StyleOf.size() + (stop - i), 0);
+  f.Advance.resize(f.Advance.size() + (stop - i), 0);
+  const std::size_t base = static_cast<std::size_t>(f.WindowStart);
+  // The run holding i, found once; later units move it forward.
+  auto run = std::upper_bound(content.Runs.begin(), content.Runs.end(), static_cast<int>(i),
+                              [](int p, const TFormatRun& r) { return p < r.Start; });
+  std::size_t r =
+      run == content.Runs.begin() ? 0 : static_cast<std::size_t>(run - content.Runs.begin()) - 1;
+  for (; i < stop; ++i) {
+    while (r + 1 < content.Runs.size() && static_cast<std::size_t>(content.Runs[r + 1].Start) <= i)
+      ++r;
+    const int format = content.Runs.empty() ? content.EndFormat : content.Runs[r].Format;
+    f.StyleOf[i - base] = format;
     const char16_t u = text[i];
     if (u == kTab || u == kLineBreak || u == kParagraphEnd) continue;
     char32_t cp = u;
     const bool pair = IsHighSurrogate(u) && i + 1 < n && IsLowSurrogate(text[i + 1]);
     if (pair) cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-
-    int style = format;
-    const TStyle& own = out.Styles[static_cast<std::size_t>(format)];
-    if (!own.Face->HasGlyph(cp)) {
-      // The run's face lacks the character: a face fontconfig finds for it draws it, under its
-      // own family name.
-      std::string family;
-      try {
-        family = FallbackFamilyFor(cp, fonts[static_cast<std::size_t>(format)]);
-      } catch (const EFontError&) {
-      }
-      if (!family.empty() && family != own.Face->FamilyName()) {
-        auto [it, added] = fallbackStyles.try_emplace({format, family}, -1);
-        if (added) {
-          try {
-            out.Styles.push_back(
-                MakeStyle(format, fonts[static_cast<std::size_t>(format)], family));
-            it->second = static_cast<int>(out.Styles.size() - 1);
-          } catch (const EFontError&) {
-            it->second = -1;
-          }
-        }
-        if (it->second >= 0) style = it->second;
-      }
-    }
-    const TStyle& s = out.Styles[static_cast<std::size_t>(style)];
-    out.StyleOf[i] = style;
-    out.Advance[i] = CharAdvance(*s.Face, s.Font, cp);
-    if (pair) {
-      out.StyleOf[i + 1] = style;
-      out.Advance[i + 1] = 0;
+    const int style = StyleFor(f, format, cp);
+    const TStyle& st = f.Styles[static_cast<std::size_t>(style)];
+    f.StyleOf[i - base] = style;
+    f.Advance[i - base] = CharAdvance(*st.Face, st.Font, cp);
+    if (pair && i + 1 < stop) {
+      f.StyleOf[i + 1 - base] = style;
+      f.Advance[i + 1 - base] = 0;
       ++i;
     }
   }
-  out.EndStyle = content.EndFormat;
-  return out;
+}
+
+}  // namespace
+
+void Measure(const TContent& content, TFormatting& f, int from, int to, int keepFrom) {
+  const std::u16string& text = content.Text;
+  const int n = static_cast<int>(text.size());
+  from = std::clamp(from, 0, n);
+  to = std::clamp(to, from, n);
+  // A pair's units are measured together: never start on its second unit or end after its first.
+  if (from > 0 && from < n && IsLowSurrogate(text[static_cast<std::size_t>(from)]) &&
+      IsHighSurrogate(text[static_cast<std::size_t>(from - 1)]))
+    --from;
+  if (to > 0 && to < n && IsHighSurrogate(text[static_cast<std::size_t>(to - 1)])) ++to;
+  if (f.Covers(from, to)) return;
+  if (from < f.WindowStart || from > f.WindowEnd()) {
+    // Not next to the window: start a new one.
+    f.WindowStart = from;
+    f.StyleOf.clear();
+    f.Advance.clear();
+  } else {
+    // Drop what lies before keepFrom once it is worth the move.
+    const int drop = std::clamp(keepFrom, f.WindowStart, from) - f.WindowStart;
+    if (drop > kMeasureAhead) {
+      f.StyleOf.erase(f.StyleOf.begin(), f.StyleOf.begin() + drop);
+      f.Advance.erase(f.Advance.begin(), f.Advance.begin() + drop);
+      f.WindowStart += drop;
+    }
+  }
+  int end = static_cast<int>(std::min<std::int64_t>(n, std::int64_t{to} + kMeasureAhead));
+  if (end > 0 && end < n && IsHighSurrogate(text[static_cast<std::size_t>(end - 1)])) ++end;
+  Extend(content, f, end);
 }
 
 std::int64_t NextTabStop(std::int64_t x, int ppi) {
@@ -130,13 +176,25 @@ std::int64_t NextTabStop(std::int64_t x, int ppi) {
   return stop(k);
 }
 
-std::vector<TLine> LayoutLines(const TContent& content, const TFormatting& formatting, int start,
-                               int limit, int widthPx) {
+std::vector<TLine> LayoutLines(const TContent& content, TFormatting& formatting, int start,
+                               int limit, int widthPx, std::int64_t maxHeight) {
   std::vector<TLine> lines;
   const std::u16string& text = content.Text;
   limit = std::clamp(limit, 0, static_cast<int>(text.size()));
   int pos = std::max(start, 0);
-  while (pos < limit) {
+  std::int64_t height = 0;
+  int paragraphEnd = pos;  // just after the break that ends the paragraph holding pos
+  while (pos < limit && height <= maxHeight) {
+    // The whole paragraph is measured before its first line is broken.
+    if (pos >= paragraphEnd) {
+      paragraphEnd = pos;
+      while (paragraphEnd < limit &&
+             text[static_cast<std::size_t>(paragraphEnd)] != kParagraphEnd &&
+             text[static_cast<std::size_t>(paragraphEnd)] != kLineBreak)
+        ++paragraphEnd;
+      paragraphEnd = std::min(paragraphEnd + 1, limit);
+    }
+    Measure(content, formatting, pos, paragraphEnd, start);
     TLine line;
     line.Start = pos;
     std::int64_t x = 0;
@@ -156,7 +214,7 @@ std::vector<TLine> LayoutLines(const TContent& content, const TFormatting& forma
         continue;
       }
       const int units = IsHighSurrogate(u) && i + 1 < limit ? 2 : 1;
-      const int advance = formatting.Advance[static_cast<std::size_t>(i)];
+      const int advance = formatting.AdvanceAt(i);
       if (u == u' ' || u == u'\u3000') {
         // Blanks may run past the right edge; the line breaks after them.
         x += advance;
@@ -179,9 +237,7 @@ std::vector<TLine> LayoutLines(const TContent& content, const TFormatting& forma
     x = 0;
     for (int k = line.Start; k < line.End;) {
       const char16_t u = text[static_cast<std::size_t>(k)];
-      const TStyle& s =
-          formatting
-              .Styles[static_cast<std::size_t>(formatting.StyleOf[static_cast<std::size_t>(k)])];
+      const TStyle& s = formatting.Styles[static_cast<std::size_t>(formatting.StyleAt(k))];
       ascent = std::max(ascent, s.Ascent);
       descent = std::max(descent, s.Descent);
       if (u == kTab) {
@@ -195,14 +251,14 @@ std::vector<TLine> LayoutLines(const TContent& content, const TFormatting& forma
       }
       TPiece piece;
       piece.Start = k;
-      piece.Style = formatting.StyleOf[static_cast<std::size_t>(k)];
+      piece.Style = formatting.StyleAt(k);
       piece.X = x;
       while (k < line.End) {
         const char16_t v = text[static_cast<std::size_t>(k)];
         if (v == kTab || v == kLineBreak || v == kParagraphEnd ||
-            formatting.StyleOf[static_cast<std::size_t>(k)] != piece.Style)
+            formatting.StyleAt(k) != piece.Style)
           break;
-        x += formatting.Advance[static_cast<std::size_t>(k)];
+        x += formatting.AdvanceAt(k);
         ++k;
       }
       piece.Length = k - piece.Start;
@@ -210,6 +266,7 @@ std::vector<TLine> LayoutLines(const TContent& content, const TFormatting& forma
     }
     line.Ascent = ascent;
     line.Height = ascent + descent;
+    height += line.Height;
     lines.push_back(std::move(line));
     pos = i;
   }

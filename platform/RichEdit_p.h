@@ -5,6 +5,8 @@
 
 #include <compare>
 #include <cstdint>
+#include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,20 +89,38 @@ struct TStyle {
   int Descent = 0;
 };
 
-// Everything about the text that does not depend on the rectangle, computed once per load (at a
-// given ScreenPPI): the style of every unit and its advance in pixels (0 for line breaks,
-// paragraph ends, tabs and the second unit of a surrogate pair).
+// Everything about the text that does not depend on the rectangle, at a given ScreenPPI: the
+// styles (resolved once per load) and, for a window of the text, the style of every unit and its
+// advance in pixels (0 for line breaks, paragraph ends, tabs and the second unit of a surrogate
+// pair). The window slides forward as pages are laid out, so a long document is never measured
+// all at once: memory follows a page, not the document.
 struct TFormatting {
   int Ppi = 96;
   std::vector<TStyle> Styles;  // Styles[f] is format f in its own face; fallbacks follow
-  std::vector<int> StyleOf;    // per unit of Text
-  std::vector<int> Advance;    // per unit of Text
   int EndStyle = 0;            // the final paragraph mark's style
+
+  int WindowStart = 0;  // the text position of StyleOf[0] and Advance[0]
+  std::vector<int> StyleOf;
+  std::vector<int> Advance;
+
+  // Each format's font request, and the fallback style already made per format and family
+  // (-1: the family could not be opened).
+  std::vector<TFont> Fonts;
+  std::map<std::pair<int, std::string>, int> FallbackStyles;
+
+  int WindowEnd() const { return WindowStart + static_cast<int>(Advance.size()); }
+  bool Covers(int from, int to) const { return from >= WindowStart && to <= WindowEnd(); }
+  int StyleAt(int pos) const { return StyleOf[static_cast<std::size_t>(pos - WindowStart)]; }
+  int AdvanceAt(int pos) const { return Advance[static_cast<std::size_t>(pos - WindowStart)]; }
 };
 
-// Resolves fonts and measures. Throws EFontError when a format's font (and the stand-in tried
-// after it) cannot be opened.
+// Resolves every format's font; measures nothing yet. Throws EFontError when a format's font
+// (and the stand-in tried after it) cannot be opened.
 TFormatting Format(const TContent& content, int ppi);
+
+// Makes the window cover [from, to) (clamped to the text; a surrogate pair is never split).
+// Units before keepFrom may be dropped; those from keepFrom on that the window held stay.
+void Measure(const TContent& content, TFormatting& formatting, int from, int to, int keepFrom);
 
 // One run of drawn characters on a line: same style, no tab or break inside.
 struct TPiece {
@@ -122,8 +142,12 @@ struct TLine {
 std::int64_t NextTabStop(std::int64_t x, int ppi);
 
 // Lines from start up to limit (exclusive) inside widthPx: broken after blanks, a word wider
-// than the line between characters, and always at least one character per line.
-std::vector<TLine> LayoutLines(const TContent& content, const TFormatting& formatting, int start,
-                               int limit, int widthPx);
+// than the line between characters, and always at least one character per line. The layout stops
+// after the first line that takes the lines' total height past maxHeight, so that the lines of
+// one page (and the one that did not fit) are laid out, not the rest of the document. The
+// formatting's window then covers every returned line.
+std::vector<TLine> LayoutLines(const TContent& content, TFormatting& formatting, int start,
+                               int limit, int widthPx,
+                               std::int64_t maxHeight = std::numeric_limits<std::int64_t>::max());
 
 }  // namespace richedit

@@ -9,7 +9,9 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 }
 
-TRTFWriterList::TRTFWriterList() { fonts_.emplace_back("\\fnil Times New Roman", 1); }
+TRTFWriterList::TRTFWriterList(bool keepPieces) : keepPieces_(keepPieces) {
+  fonts_.emplace_back("\\fnil Times New Roman", 1);
+}
 
 int TRTFWriterList::FontNumber(const std::string& name, int charset) {
   for (std::size_t i = 0; i < fonts_.size(); ++i)
@@ -37,9 +39,9 @@ void TRTFWriterList::Piece(std::string_view text) {
   // Any piece holding the header gets the tables after it; most pieces have no 'r' at all.
   if (text.size() >= 9 && text.find('r') != std::string_view::npos &&
       text.find("rtf1\\ansi") != std::string_view::npos)
-    headers_.push_back(ends_.size());
+    headers_.push_back(buffer_.size() + text.size());
   buffer_.append(text);
-  ends_.push_back(buffer_.size());
+  if (keepPieces_) ends_.push_back(buffer_.size());
 }
 
 void TRTFWriterList::OpenGroup(std::string_view word) {
@@ -91,7 +93,7 @@ std::vector<std::string> TRTFWriterList::Pieces() const {
   return pieces;
 }
 
-void TRTFWriterList::WriteTo(std::string& out) const {
+std::string TRTFWriterList::Tables() const {
   std::string tables = "{\\fonttbl";
   tables += kCrLf;
   for (std::size_t n = 0; n < fonts_.size(); ++n) {
@@ -111,15 +113,33 @@ void TRTFWriterList::WriteTo(std::string& out) const {
     tables += "}";
     tables += kCrLf;
   }
+  return tables;
+}
+
+void TRTFWriterList::WriteTo(std::string& out) const {
+  const std::string tables = Tables();
   out.reserve(out.size() + buffer_.size() + tables.size() * headers_.size());
   std::size_t written = 0;
-  for (std::size_t piece : headers_) {
-    const std::size_t end = ends_[piece];
+  for (std::size_t end : headers_) {
     out.append(buffer_, written, end - written);
     out += tables;
     written = end;
   }
   out.append(buffer_, written, std::string::npos);
+}
+
+void TRTFWriterList::MoveTo(std::string& out) {
+  if (!out.empty()) {
+    WriteTo(out);
+  } else {
+    const std::string tables = Tables();
+    // Inserted from the last header back, so the earlier offsets still hold.
+    for (auto h = headers_.rbegin(); h != headers_.rend(); ++h) buffer_.insert(*h, tables);
+    out = std::move(buffer_);
+  }
+  buffer_.clear();
+  ends_.clear();
+  headers_.clear();
 }
 
 TDCRTFExporter::TDCRTFExporter(std::string& stream)
@@ -230,5 +250,5 @@ void TDCRTFExporter::BeginDocument(const std::string&) {
 void TDCRTFExporter::EndDocument() {
   writer_->CloseGroup();
   writer_->CloseGroup();
-  writer_->WriteTo(stream_);
+  writer_->MoveTo(stream_);
 }

@@ -45,10 +45,20 @@ std::vector<std::string> RenderDocument(TRichEdit& control, TgtCustomDocumentEng
   engine.Preferences.ShowSetupDialog = options.ShowSetupDialog;
   engine.Preferences.OpenAfterCreate = options.OpenAfterExport;
   engine.SetFileName(fileName);
+  // The text only moves forward, so each page can be written as soon as it is full instead of
+  // every page being held until the end: the same bytes, with memory that follows a page. The
+  // engine's own setting (the setup dialog may show it) comes back afterwards, after an abandoned
+  // document's end too.
+  struct TRestore {
+    TgtCustomDocumentEngine& Engine;
+    bool Value;
+    ~TRestore() { Engine.Preferences.ProcessAfterEachPage = Value; }
+  } restore{engine, engine.Preferences.ProcessAfterEachPage};
   try {
     engine.BeginDoc();
     // BeginDoc leaves the document closed only when the setup dialog was cancelled.
     if (!engine.DocumentOpen()) return {};
+    engine.Preferences.ProcessAfterEachPage = true;
     engine.RenderRichText(control, 0, kExportTextLeft, kExportTextTop, options.PageWidth,
                           options.PageHeight, -1, clWhite);
     engine.EndDoc();
@@ -64,13 +74,20 @@ std::vector<std::string> ExportSourceToEngine(TSyntaxParser& parser, const std::
                                               TgtCustomDocumentEngine& engine,
                                               const std::string& fileName,
                                               const TDocumentExportOptions& options) {
-  TDCMemo memo;
-  memo.LoadFromFile(source);
-  const auto slash = source.rfind('/');
-  memo.DocumentName = slash == std::string::npos ? source : source.substr(slash + 1);
-  memo.SetParser(&parser);
-  memo.ExportLineNumbers = options.LineNumbers;
+  // The editor is gone before its RTF is read, and the RTF before the pages are laid out: a long
+  // source is held about twice at any moment, not four times.
+  std::string rtf;
+  {
+    TDCMemo memo;
+    memo.LoadFromFile(source);
+    const auto slash = source.rfind('/');
+    memo.DocumentName = slash == std::string::npos ? source : source.substr(slash + 1);
+    memo.SetParser(&parser);
+    memo.ExportLineNumbers = options.LineNumbers;
+    rtf = memo.ExportRtf();
+  }
   TRichEdit control;
-  control.LoadFromBytes(memo.ExportRtf());
+  control.LoadFromBytes(rtf);
+  std::string().swap(rtf);
   return RenderDocument(control, engine, fileName, options);
 }

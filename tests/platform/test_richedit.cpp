@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "EmfReader.h"
@@ -453,6 +454,39 @@ TEST(RichEdit, PagesContinueWhereThePreviousEnded) {
   edit.ReleaseFormatting();
   EXPECT_EQ(edit.FormatRange(b, kPageRect, second, -1), pages.Returned[1]);
   EXPECT_EQ(a.Finish(), b.Finish());
+}
+
+TEST(RichEdit, PageByPageDrawsWhatOneTallPageDraws) {
+  // Long enough that the measured window slides many times, with paragraphs longer than it,
+  // wrapped lines crossing pages, surrogate pairs and fallback faces (Greek, CJK, an emoji).
+  std::string rtf = "{\\rtf1{\\fonttbl{\\f0 Courier New;}{\\f1 Arial;}}\\f0\\fs20 ";
+  for (int i = 0; i < 1500; ++i) {
+    rtf += i % 7 == 0 ? "{\\f1\\fs28 " : "{";
+    rtf += "line " + std::to_string(i) + " \\u945?\\u946? \\u28450?\\u-10179?\\u-8704?";
+    if (i % 250 == 0)
+      for (int w = 0; w < 900; ++w) rtf += " word" + std::to_string(w);
+    rtf += i % 5 == 0 ? "}\\line " : "}\\par ";
+  }
+  rtf += "}";
+  TRichEdit edit;
+  edit.LoadFromBytes(rtf);
+  const TPages pages = PrintAll(edit, kPageRect, 1000);
+  ASSERT_GT(pages.Pages.size(), 20u);
+  ASSERT_EQ(pages.Returned.back(), edit.TextLength() - 1);
+  const TPages tall = PrintAll(edit, TRectL{375, 375, 11250, 375 + 1440 * 2000}, 1);
+  ASSERT_EQ(tall.Pages.size(), 1u);
+
+  auto drawn = [](const std::vector<std::vector<TDrawn>>& all) {
+    std::vector<std::tuple<std::u16string, std::int32_t, std::vector<std::int32_t>, std::u16string>>
+        out;
+    for (const auto& page : all)
+      for (const TDrawn& d : page) out.emplace_back(d.Chars, d.At.X, d.Dx, d.Font.FaceName);
+    return out;
+  };
+  const auto paged = drawn(pages.Pages);
+  const auto whole = drawn(tall.Pages);
+  ASSERT_EQ(paged.size(), whole.size());
+  for (std::size_t i = 0; i < paged.size(); ++i) ASSERT_EQ(paged[i], whole[i]) << i;
 }
 
 TEST(RichEdit, CpMaxLimitsTheRange) {

@@ -146,7 +146,7 @@ TEST_F(Export, RtfEscapesTabsAndNonAsciiText) {
 }
 
 TEST(RtfWriterList, FontsDifferingInCaseAndColoursUsedTwiceShareNumbers) {
-  TRTFWriterList w;
+  TRTFWriterList w(true);
   EXPECT_EQ(w.FontNumber("Courier New", 1), 1);
   EXPECT_EQ(w.FontNumber("COURIER NEW", 0), 1);
   EXPECT_EQ(w.FontNumber("Arial", 0), 2);
