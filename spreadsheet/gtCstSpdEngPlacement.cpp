@@ -145,21 +145,29 @@ void Placement::AssignRows(ItemList& byY) {
   int row = -1;
   double rowStart = -ru_;
   TgtFmTextItem* previous = nullptr;
-  ItemList placed;
+  // The order in which items got their row: a column's items of the current row are visited
+  // latest first, as they were placed.
+  std::unordered_map<const TgtFmTextItem*, std::size_t> placedAt;
+  ItemList sameCell;
   for (auto* item : byY) {
     if (TrimmedFirstLine(*item).empty()) continue;
     if (item->Y < 0) item->Y = 0;
     if (item->Y - rowStart < ru_) {
       if (previous && item->Y < previous->Y + Height(*previous) / 2) {
-        // Joins the row; an item above it in the same cell pushes it one row down.
-        for (auto q = placed.rbegin(); q != placed.rend(); ++q) {
-          if ((*q)->Row < row) break;  // placed rows only grow: the rest lie above
-          if ((*q)->Row != row || (*q)->Column != item->Column) continue;
-          if ((*q)->Y + Height(**q) / 2 <= item->Y) {
+        // Joins the row; an item above it in the same cell pushes it one row down. The cell's
+        // items are found through the column, not by walking the whole row: a row of thousands of
+        // columns stays linear.
+        sameCell.clear();
+        for (auto* q : columns_[static_cast<std::size_t>(item->Column)])
+          if (q->Row == row && placedAt.count(q)) sameCell.push_back(q);
+        std::sort(sameCell.begin(), sameCell.end(),
+                  [&](const auto* a, const auto* b) { return placedAt[a] > placedAt[b]; });
+        for (auto* q : sameCell) {
+          if (q->Y + Height(*q) / 2 <= item->Y) {
             ++row;
             break;
           }
-          previous = *q;
+          previous = q;
         }
       } else {
         row += formatting_.RowSpacing == -1 ? 1 : formatting_.RowSpacing + 1;
@@ -191,7 +199,7 @@ void Placement::AssignRows(ItemList& byY) {
     item->Row = row;
     lastRow_ = std::max(lastRow_, row);
     previous = item;
-    placed.push_back(item);
+    placedAt.emplace(item, placedAt.size());
   }
 }
 
