@@ -8,6 +8,7 @@
 
 #include "TextUtils.h"
 #include "gtCompoundFile.h"
+#include "gtSpdMetafilePicture.h"
 #include "gtUtils.h"
 
 namespace {
@@ -60,6 +61,24 @@ TgtCustomExcelEngine::TgtCustomExcelEngine()
 }
 
 int TgtCustomExcelEngine::ShowDefaultSetupDialog() { return 1; }
+
+void TgtCustomExcelEngine::ConvertMetafile(const TMetafile& metafile, double x, double y) {
+  if (!ExcelPreferences().MetafileAsImage)
+    return TgtCustomSpreadSheetEngine::ConvertMetafile(metafile, x, y);
+  auto picture = std::make_shared<TBitmap>(DrawMetafilePicture(metafile));
+  if (picture->Empty()) return;
+  Images().push_back(picture);
+  auto item = std::make_unique<TgtImageItem>();
+  item->X = x + AreaLeft();
+  item->Y = y + AreaTop();
+  item->Width = metafile.Width();
+  item->Height = metafile.Height();
+  item->ImageIndex = static_cast<int>(Images().size()) - 1;
+  item->ImageSettings = ImageSettings;
+  item->ImageSettings.OutputImageFormat = TgtOutputImageFormat::ifMetafile;
+  item->Bounds = {item->X, item->Y, item->X + item->Width, item->Y + item->Height};
+  CurrentItems().push_back(std::move(item));
+}
 
 void TgtCustomExcelEngine::DoBeginDoc() {
   TgtCustomSpreadSheetEngine::DoBeginDoc();

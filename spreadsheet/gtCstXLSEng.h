@@ -23,7 +23,7 @@ struct TgtExcelPreferences : TgtSpreadSheetPreferences {
   int PagesPerWorksheet = 0;  // 0: one worksheet for the whole document
   bool PrintGridLines = false;
   bool PageMargins = false;
-  // Pages as one picture each instead of cells; this build keeps converting pages into cells.
+  // Pages as one picture each instead of cells.
   bool MetafileAsImage = false;
 };
 
@@ -68,6 +68,9 @@ class TgtCustomExcelEngine : public TgtCustomSpreadSheetEngine {
   void DoEndDoc() override;
   void RenderText(TgtTextItem& item) override;
   int ShowDefaultSetupDialog() override;
+  // With MetafileAsImage the page becomes one picture item, drawn from the metafile, where the
+  // page's drawing area begins; otherwise its texts become cells.
+  void ConvertMetafile(const TMetafile& metafile, double x, double y) override;
 
   // Called while a worksheet is finished, before its cells are written; objects written to
   // CellStream() then follow the sheet's cells.

@@ -11,7 +11,8 @@ constexpr TCliOption kSheetOptions[] = {{"--auto-format", false}, {"--no-auto-fo
 constexpr TCliOption kXlsOptions[] = {{"--auto-format", false},
                                       {"--no-auto-format", false},
                                       {"--pages-per-sheet", true},
-                                      {"--grid-lines", false}};
+                                      {"--grid-lines", false},
+                                      {"--page-pictures", false}};
 
 const char kSheetHelp[] =
     "Spreadsheet options (with --to wk1 or --to wb1):\n"
@@ -25,7 +26,8 @@ const char kXlsHelp[] =
     "  --no-auto-format      every cell keeps its text as written\n"
     "  --pages-per-sheet N   a new worksheet after every N pages (default 0: one\n"
     "                        worksheet for the whole document)\n"
-    "  --grid-lines          print the worksheets with their grid lines\n";
+    "  --grid-lines          print the worksheets with their grid lines\n"
+    "  --page-pictures       each page as one picture on its worksheet instead of cells\n";
 
 class TSheetCliOptions : public TFormatCliOptions {
  public:
@@ -46,6 +48,8 @@ class TSheetCliOptions : public TFormatCliOptions {
       pagesPerSheet_ = static_cast<int>(std::stoll(value));
     } else if (name == "--grid-lines") {
       gridLines_ = true;
+    } else if (name == "--page-pictures") {
+      pagePictures_ = true;
     }
   }
 
@@ -56,6 +60,7 @@ class TSheetCliOptions : public TFormatCliOptions {
     if (auto* excel = dynamic_cast<TgtCustomExcelEngine*>(sheet)) {
       if (pagesPerSheet_) excel->ExcelPreferences().PagesPerWorksheet = *pagesPerSheet_;
       if (gridLines_) excel->ExcelPreferences().PrintGridLines = true;
+      if (pagePictures_) excel->ExcelPreferences().MetafileAsImage = true;
     }
   }
 
@@ -63,6 +68,7 @@ class TSheetCliOptions : public TFormatCliOptions {
   std::optional<bool> autoFormat_;
   std::optional<int> pagesPerSheet_;
   bool gridLines_ = false;
+  bool pagePictures_ = false;
 };
 
 std::unique_ptr<TFormatCliOptions> CreateSheetCliOptions() {

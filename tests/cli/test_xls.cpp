@@ -39,8 +39,10 @@ TEST(CliXls, OptionsReachTheEngine) {
     std::size_t sheets;
     bool gridLines;
     bool numberCell;
+    int pictures = 0;
   } cases[] = {
       {{}, "Report.java", 1, false, false},
+      {{"--page-pictures"}, "Report.java", 1, false, false, 2},
       {{"--pages-per-sheet", "1"}, "Report.java", 2, false, false},
       {{"--grid-lines"}, "Report.java", 1, true, false},
       {{}, "N.java", 1, false, true},
@@ -57,6 +59,10 @@ TEST(CliXls, OptionsReachTheEngine) {
     const std::string what = c.source + (c.options.empty() ? "" : " " + c.options[0]);
     ASSERT_EQ(book.Sheets.size(), c.sheets) << what;
     EXPECT_EQ(HasRecord(book.Sheets[0], 0x002B), c.gridLines) << what;
+    EXPECT_EQ(book.Sheets[0].Objects, c.pictures) << what;
+    if (c.pictures) {
+      EXPECT_TRUE(book.Sheets[0].Cells.empty()) << what;
+    }
     if (c.source == "N.java") {
       ASSERT_EQ(book.Sheets[0].Cells.size(), 1u) << what;
       EXPECT_EQ(book.Sheets[0].Cells[0].IsNumber, c.numberCell) << what;

@@ -5,8 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "EmfMetafile.h"
+#include "EmfRecords.h"
+#include "RichEdit.h"
 #include "SheetTestUtil.h"
 #include "TextUtils.h"
+#include "gtSpdMetafilePicture.h"
 
 namespace {
 
@@ -356,6 +360,40 @@ TEST(Objects, PictureRectangleAndTextBoxInRenderingOrder) {
   const std::vector<std::uint16_t> expected = {0x005D, 0x007F, 0x005D, 0x005D, 0x0204};
   EXPECT_EQ(objects, expected);
   EXPECT_EQ(e.ObjectCounter(), 1u);
+}
+
+TEST(Objects, MetafileAsImagePlacesEachPageAsOnePicture) {
+  // The picture of a metafile is the metafile drawn at its own size.
+  TMetafile metafile;
+  metafile.SetWidth(120);
+  metafile.SetHeight(80);
+  {
+    TMetafileCanvas canvas(metafile);
+    canvas.SelectObject(EMF_STOCK_OBJECT | 4);  // the black brush
+    canvas.Rectangle({20, 10, 60, 40});
+  }
+  const TBitmap picture = DrawMetafilePicture(metafile);
+  ASSERT_EQ(picture.Width(), 120);
+  ASSERT_EQ(picture.Height(), 80);
+  EXPECT_EQ(picture.Pixel(40, 25), clBlack);
+  EXPECT_EQ(picture.Pixel(100, 60), clWhite);
+  EXPECT_TRUE(DrawMetafilePicture(TMetafile()).Empty());
+
+  // A page of rich text becomes one metafile picture and no cells; without the setting, cells.
+  for (const bool asImage : {true, false}) {
+    Scratch dir;
+    TgtExcelEngine e;
+    Prepare(e);
+    e.ExcelPreferences().MetafileAsImage = asImage;
+    TRichEdit text;
+    text.LoadFromBytes("{\\rtf1 first line\\par second line\\par}");
+    const auto wb = Write(e, dir.File("page"), [&](TgtExcelEngine& en) {
+      en.RenderRichText(text, 0, 25, 25, 400, 300, -1, clWhite);
+    });
+    ASSERT_EQ(wb.Sheets.size(), 1u);
+    EXPECT_EQ(wb.Sheets[0].Cells.size(), asImage ? 0u : 2u) << asImage;
+    EXPECT_EQ(wb.Sheets[0].Objects, asImage ? 1 : 0) << asImage;
+  }
 }
 
 TEST(Objects, BackgroundPictureOnEveryWorksheet) {
