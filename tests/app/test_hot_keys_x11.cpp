@@ -3,12 +3,15 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QWidget>
 #include <cstdlib>
 #include <memory>
 
 #include "AppFixture.h"
 #include "DCMemoEdit.h"
 #include "HotKeyManager.h"
+#include "InstanceControl.h"
 #include "TestClasses.h"
 
 namespace {
@@ -29,6 +32,22 @@ std::shared_ptr<int> CountPresses(TMainForm& window) {
     handler(id);
   };
   return presses;
+}
+
+// Where a top-level window stands among the root window's children, as xwininfo lists them: the
+// topmost first. -1 when it is not there.
+int StackDepth(WId window) {
+  QProcess tree;
+  tree.start("xwininfo", {"-root", "-children"});
+  if (!tree.waitForFinished(10000)) return -1;
+  const QString out = QString::fromLocal8Bit(tree.readAllStandardOutput());
+  QList<WId> children;
+  const QRegularExpression id(QStringLiteral("^\\s+(0x[0-9a-f]+) "));
+  for (const QString& line : out.split('\n')) {
+    const auto m = id.match(line);
+    if (m.hasMatch()) children.push_back(m.captured(1).toULongLong(nullptr, 16));
+  }
+  return static_cast<int>(children.indexOf(window));
 }
 
 }  // namespace
@@ -68,6 +87,35 @@ class TestHotKeysX11 : public QObject {
     QCOMPARE(w->DCMemo->Text(), std::string(kJavaSource));
     QVERIFY(w->DCMemo1->Empty());
     QVERIFY(w->isVisible());
+  }
+
+  // A second start of the real program on this display asks the running one to come forward and
+  // ends: the running window goes above a window that covered it.
+  void secondStartRaisesTheRunningWindow() {
+    if (std::system("command -v xwininfo >/dev/null 2>&1") != 0) QSKIP("xwininfo is not installed");
+    TScratchApp app;
+    auto w = app.NewWindow();
+    TInstanceControl instance;
+    instance.OnActivate = [&w] { w->BringToFront(); };
+    QVERIFY(instance.Acquire());
+    ShowActive(*w);
+    QWidget cover;
+    cover.resize(320, 200);
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    QTRY_VERIFY(StackDepth(cover.winId()) >= 0 &&
+                StackDepth(cover.winId()) < StackDepth(w->winId()));
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLMARK_APP_FOLDER", app.QPath(""));
+    second.setProcessEnvironment(env);
+    second.start(QUILLMARK_PROGRAM, {});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        StackDepth(w->winId()) >= 0 && StackDepth(w->winId()) < StackDepth(cover.winId()), 10000);
   }
 };
 
