@@ -22,6 +22,7 @@ struct TgtBilevelImage {
   TgtBilevelImage() = default;
   TgtBilevelImage(int width, int height);  // all white; negative sides count as 0
   int BytesPerRow() const { return (Width + 7) / 8; }
+  // (x, y) must lie inside the picture.
   bool Black(int x, int y) const;
   void SetBlack(int x, int y, bool black = true);
 };
