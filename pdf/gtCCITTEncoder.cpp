@@ -166,15 +166,18 @@ void PutTwoDimensionalRow(TBitWriter& out, const std::vector<int>& reference,
                           const std::vector<int>& coding, int width) {
   int a0 = -1;  // the imaginary white element before the row
   bool black = false;
+  // a0 only moves right, so both searches go on from where the last one stopped; the reference
+  // search one element back, as the last b1 may have passed over one of the other colour that
+  // now comes first.
+  std::size_t a = 0, b = 0;
   while (a0 < width) {
     // a1, a2: the next two changing elements of the coding row after a0.
-    const auto a = static_cast<std::size_t>(std::upper_bound(coding.begin(), coding.end(), a0) -
-                                            coding.begin());
+    while (coding[a] <= a0) ++a;
     const int a1 = coding[a], a2 = coding[a + 1];
     // b1: the first changing element of the reference row after a0 turning to the colour
     // opposite a0's; b2 the one after it.
-    auto b = static_cast<std::size_t>(std::upper_bound(reference.begin(), reference.end(), a0) -
-                                      reference.begin());
+    if (b > 0) --b;
+    while (reference[b] <= a0) ++b;
     if ((b % 2 == 1) != black) ++b;
     const int b1 = reference[b], b2 = reference[b + 1];
 
