@@ -1,9 +1,9 @@
 // libFuzzer target for PDF shapes, paths and clips: the bytes are read as page items of every
 // kind the metafile processor makes (shapes with any pen and brush, poly-polygons, poly-shapes,
-// poly-draw points, path operations, clip regions, images, ends of metafiles, new pages), with
-// points that may be huge, not finite or missing, and counts that may not match the points. The
-// engine writes them into memory. Nothing may crash, the file must end with its trailer, and every
-// "q" written must be matched by a "Q".
+// poly-draw points, path operations, clip regions, images in every output format, ends of
+// metafiles, new pages), with points that may be huge, not finite or missing, and counts that
+// may not match the points. The engine writes them into memory. Nothing may crash, the file must
+// end with its trailer, and every "q" written must be matched by a "Q".
 
 #include <cctype>
 #include <cstddef>
@@ -174,15 +174,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TgtPDFEngine pdf;
   const bool plain = size % 3 != 0;
   pdf.Compression.Enabled = !plain;
-  // JPEG data may hold any byte, so the q/Q count is made on files of RGB rows only.
-  if (!plain && size % 2 == 0) pdf.ImageSettings.OutputImageFormat = TgtOutputImageFormat::ifJPEG;
+  // JPEG and fax data may hold any byte, so the q/Q count is made on files of RGB rows only.
+  if (!plain) {
+    constexpr TgtOutputImageFormat kFormats[] = {
+        TgtOutputImageFormat::ifBMP, TgtOutputImageFormat::ifJPEG, TgtOutputImageFormat::ifCCITT3,
+        TgtOutputImageFormat::ifCCITT4};
+    pdf.ImageSettings.OutputImageFormat = kFormats[size / 3 % 4];
+  }
   std::ostringstream out;
   WriteIntoMemory(pdf, out);
   pdf.BeginDoc();
-  // Pictures of one grey, whose bytes are no operator.
+  // Pictures of one grey and black, whose bytes are no operator; the largest has black squares
+  // so that fax codes meet both colours.
   for (int side : {1, 3, 16}) {
     TBitmap picture(side, side, pf24bit);
     picture.Fill(RGB(0x80, 0x80, 0x80));
+    for (int y = 0; side > 3 && y < side; ++y)
+      for (int x = 0; x < side; ++x)
+        if ((x / 4 + y / 4) % 2 == 0) picture.SetPixel(x, y, clBlack);
     pdf.AddImage(picture);
   }
   int items = 0;

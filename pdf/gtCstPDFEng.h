@@ -197,7 +197,8 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   virtual void EncryptStream(std::string& stream, int generation, int objectNumber);
   // The bytes encrypted for the object, or unchanged when encryption is off.
   virtual std::string EncryptString(std::string_view text, int objectNumber, int generation = 0);
-  // CCITT fax encoding of a 1-bit image; nothing at this level.
+  // CCITT fax encoding of the bitmap at one bit per pixel, Group 4 or Group 3 one-dimensional.
+  // Nothing at this level: an empty result has the picture written as RGB rows instead.
   virtual std::string EncodeCCITT(const TBitmap& bitmap, bool group4);
 
   void RenderText(TgtTextItem& item) override;
@@ -377,9 +378,10 @@ class TgtCustomPDFEngine : public TgtCustomPlainsheetEngine {
   void StartPathAt(double x, double y);
   void CloseClipLevels();
   // Image helpers (gtCstPDFEngImages.cpp). An image XObject put into the page's objects and
-  // named in the resources; `data` is encrypted here.
+  // named in the resources; `format` is the dictionary text from /BitsPerComponent to the colour
+  // space and its decode parameters; `data` is encrypted here.
   void WriteImageObject(int number, const std::string& name, int width, int height,
-                        const std::string& filter, std::string data);
+                        const std::string& format, std::string data);
   // The frame and the placement of an image XObject over an item's rectangle.
   void PlaceImage(const TgtImageItem& item, const std::string& name);
   // Per image index, the variants written so far; and every image XObject's resource name.

@@ -2,8 +2,9 @@
 // written with the page that first shows it and placed by every page that shows it again.
 //
 // The data is the picture as the item shows it, 24-bit RGB rows from the top (Flate-compressed
-// when compression is on) or JPEG. A picture that cannot be shown (no bitmap, a size that is not
-// finite, negative or larger than any bitmap we make, a position far off the page) is left out.
+// when compression is on), JPEG, or one bit per pixel in CCITT fax codes. A picture that cannot
+// be shown (no bitmap, a size that is not finite, negative or larger than any bitmap we make, a
+// position far off the page) is left out.
 #include <algorithm>
 #include <cmath>
 
@@ -69,16 +70,24 @@ std::string RgbRows(const TBitmap& bitmap) {
   return out;
 }
 
+// The dictionary entries of fax-coded data. The filter's defaults fit what EncodeCCITT writes:
+// no EOL before each row, no byte alignment, the end-of-block marker at the end, and black
+// decoded as 0, which DeviceGray shows as black.
+std::string FaxFormat(bool group4, int width, int height) {
+  return "/BitsPerComponent 1/Filter[/CCITTFaxDecode]/ColorSpace/DeviceGray /DecodeParms [<</K " +
+         std::string(group4 ? "-1" : "0") + " /Columns " + std::to_string(width) + " /Rows " +
+         std::to_string(height) + " >>]";
+}
+
 }  // namespace
 
 void TgtCustomPDFEngine::WriteImageObject(int number, const std::string& name, int width,
-                                          int height, const std::string& filter, std::string data) {
+                                          int height, const std::string& format, std::string data) {
   EncryptStream(data, 0, number);
   pageObjectOffsets_.emplace_back(pageObjects_.size(), number);
   pageObjects_ += std::to_string(number) + " 0 obj\r\n<< /Type/XObject/Subtype/Image/Name/" + name +
-                  "/Width " + std::to_string(width) + "/Height " + std::to_string(height) +
-                  "/BitsPerComponent 8" + filter + "/ColorSpace/DeviceRGB/Length " +
-                  std::to_string(data.size()) + ">>\r\nstream\r\n" + data +
+                  "/Width " + std::to_string(width) + "/Height " + std::to_string(height) + format +
+                  "/Length " + std::to_string(data.size()) + ">>\r\nstream\r\n" + data +
                   "\r\nendstream\r\nendobj\r\n";
   imageObjects_.emplace_back(name, number);
 }
@@ -170,17 +179,26 @@ void TgtCustomPDFEngine::RenderImage(TgtImageItem& item) {
     variant.ImageHeight = BitmapSide(item.Height);
     variant.Name = name;
     const TBitmap bitmap = GetImageBitmap(item, *graphic, false);
-    std::string data, filter;
-    if (variant.OutputImageFormat == TgtOutputImageFormat::ifJPEG) {
+    std::string data, format;
+    const auto outputFormat = variant.OutputImageFormat;
+    if (outputFormat == TgtOutputImageFormat::ifCCITT3 ||
+        outputFormat == TgtOutputImageFormat::ifCCITT4) {
+      const bool group4 = outputFormat == TgtOutputImageFormat::ifCCITT4;
+      data = EncodeCCITT(bitmap, group4);
+      if (!data.empty()) format = FaxFormat(group4, bitmap.Width(), bitmap.Height());
+    } else if (outputFormat == TgtOutputImageFormat::ifJPEG) {
       data = EncodeJpeg(bitmap, variant.JPEGQuality);
-      filter = "/Filter/DCTDecode";
-    } else {
-      // Formats without an encoder of their own here are written as RGB rows, so the picture
-      // is still shown.
-      CompressStream(RgbRows(bitmap), data, Compression.Level, Compression.Enabled);
-      if (Compression.Enabled) filter = "/Filter/FlateDecode";
+      format = "/BitsPerComponent 8/Filter/DCTDecode/ColorSpace/DeviceRGB";
     }
-    WriteImageObject(variant.ObjectNumber, name, bitmap.Width(), bitmap.Height(), filter,
+    if (format.empty()) {
+      // RGB rows: for ifBMP, and for every format this engine has no encoder of, so the
+      // picture is still shown.
+      data.clear();
+      CompressStream(RgbRows(bitmap), data, Compression.Level, Compression.Enabled);
+      format = Compression.Enabled ? "/BitsPerComponent 8/Filter/FlateDecode/ColorSpace/DeviceRGB"
+                                   : "/BitsPerComponent 8/ColorSpace/DeviceRGB";
+    }
+    WriteImageObject(variant.ObjectNumber, name, bitmap.Width(), bitmap.Height(), format,
                      std::move(data));
     variants.push_back(std::move(variant));
   }
@@ -193,7 +211,7 @@ void TgtCustomPDFEngine::RenderImageStream(TgtImageStream& item) {
     return;
   // JPEG data as the item holds it: always an object of its own.
   const std::string name = "ImgS" + std::to_string(imageStreams_++);
-  WriteImageObject(NewObjectNumber(), name, item.Value1, item.Value2, "/Filter/DCTDecode",
-                   item.Stream);
+  WriteImageObject(NewObjectNumber(), name, item.Value1, item.Value2,
+                   "/BitsPerComponent 8/Filter/DCTDecode/ColorSpace/DeviceRGB", item.Stream);
   PlaceImage(item, name);
 }

@@ -4,6 +4,7 @@
 
 #include "Bitmap.h"
 #include "ShapeItems.h"
+#include "gtCCITTEncoder.h"
 
 using namespace pdf_test;
 
@@ -85,6 +86,31 @@ TEST(PdfImages, JpegAndFlate) {
   const TDocument flate =
       Pages({{{kRect, 0}}}, [](TgtPDFEngine& e) { e.Compression.Enabled = true; });
   EXPECT_TRUE(flate.Has("/BitsPerComponent 8/Filter/FlateDecode/ColorSpace/DeviceRGB/Length "));
+}
+
+TEST(PdfImages, FaxCodedPictures) {
+  // The red picture is darker than mid-grey: 40 x 20 black pixels at one bit each.
+  TgtBilevelImage black(40, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) black.SetBlack(x, y);
+  for (bool group4 : {false, true}) {
+    const TDocument d = Pages({{{kRect, 0}}}, [&](TgtPDFEngine& e) {
+      e.Compression.Enabled = true;  // fax codes are never compressed again
+      e.ImageSettings.OutputImageFormat =
+          group4 ? TgtOutputImageFormat::ifCCITT4 : TgtOutputImageFormat::ifCCITT3;
+    });
+    const std::string data =
+        EncodeCCITTFax(black, group4 ? TgtCCITTScheme::csGroup4 : TgtCCITTScheme::csGroup3OneD);
+    // Group 3: each row white 0 (8 bits) and black 40 (12 bits), then six EOLs: 472 bits.
+    // Group 4: the first row horizontal (3 + 8 + 12 bits), the others V0 V0, two EOLs: 85 bits.
+    EXPECT_EQ(data.size(), group4 ? 11u : 59u);
+    EXPECT_TRUE(
+        d.Has("/Name/Img00/Width 40/Height 20/BitsPerComponent 1/Filter[/CCITTFaxDecode]"
+              "/ColorSpace/DeviceGray /DecodeParms [<</K " +
+              std::string(group4 ? "-1" : "0") + " /Columns 40 /Rows 20 >>]/Length " +
+              std::to_string(data.size()) + ">>\r\nstream\r\n" + data + "\r\nendstream\r\n"))
+        << d.file.substr(0, 2000);
+  }
 }
 
 TEST(PdfImages, RotationAndFrame) {
