@@ -147,8 +147,8 @@ void TWaitDlg::ExportFiles() {
   listed_.clear();
   for (const QString& entry : entries) listed_.insert(Resolved(Trim(entry.toStdString())));
 
-  const bool moreEvents = format->Name == std::string_view("png") ||
-                          format->Name == std::string_view("jpeg");
+  const bool moreEvents =
+      format->Name == std::string_view("png") || format->Name == std::string_view("jpeg");
   try {
     for (qsizetype i = 0; i < entries.size(); ++i) {
       const std::string source = Trim(entries[i].toStdString());
@@ -176,7 +176,8 @@ void TWaitDlg::ExportFiles() {
     }
   } catch (const std::exception& e) {
     // The run ends here; the file the engine had begun is gone, those before it stay.
-    Report(QStringLiteral("Stopped at %1: %2").arg(Label_File->text(), QString::fromUtf8(e.what())));
+    Report(
+        QStringLiteral("Stopped at %1: %2").arg(Label_File->text(), QString::fromUtf8(e.what())));
     owner_.ShowError(QString::fromUtf8(e.what()));
   }
 

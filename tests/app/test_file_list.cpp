@@ -2,7 +2,9 @@
 // behind "Exporting Files..." (output names, missing and unreadable files, the tidier's pass over
 // the HTML outputs, "&Stop", an engine error).
 #include <QDropEvent>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -34,19 +36,20 @@ std::unique_ptr<TMainForm> MultipleFilesWindow(TScratchApp& app) {
 // A tidier in place of data/tidy that marks every file it is given, notes their names in
 // data/tidy.args and writes its report, as the real one does.
 void StandInTidier(TScratchApp& app) {
-  app.Write("data/tidy",
-            "#!/bin/sh\n"
-            "report=\n"
-            "while [ $# -gt 0 ]; do\n"
-            "  case \"$1\" in\n"
-            "    -config) shift ;;\n"
-            "    -f) shift; report=\"$1\" ;;\n"
-            "    -im) shift; printf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/tidy.args\"\n"
-            "         { printf '<!-- tidied -->\\n'; cat \"$1\"; } > \"$1.t\" && mv \"$1.t\" \"$1\" ;;\n"
-            "  esac\n"
-            "  shift\n"
-            "done\n"
-            ": > \"$report\"\n");
+  app.Write(
+      "data/tidy",
+      "#!/bin/sh\n"
+      "report=\n"
+      "while [ $# -gt 0 ]; do\n"
+      "  case \"$1\" in\n"
+      "    -config) shift ;;\n"
+      "    -f) shift; report=\"$1\" ;;\n"
+      "    -im) shift; printf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/tidy.args\"\n"
+      "         { printf '<!-- tidied -->\\n'; cat \"$1\"; } > \"$1.t\" && mv \"$1.t\" \"$1\" ;;\n"
+      "  esac\n"
+      "  shift\n"
+      "done\n"
+      ": > \"$report\"\n");
   std::filesystem::permissions(app.Path("data/tidy"), std::filesystem::perms::owner_all);
 }
 
@@ -140,9 +143,9 @@ class TestFileList : public QObject {
     QCOMPARE(asked.Icon, TMsgIcon::Question);
     QCOMPARE(asked.Buttons, TMsgButtons::YesNo);
     QCOMPARE(asked.DefaultButton, TMsgResult::No);
-    QCOMPARE(Entries(*w), yes ? QStringList({app.QPath("C.java")})
-                              : QStringList({app.QPath("A.java"), app.QPath("B.java"),
-                                             app.QPath("C.java")}));
+    QCOMPARE(Entries(*w),
+             yes ? QStringList({app.QPath("C.java")})
+                 : QStringList({app.QPath("A.java"), app.QPath("B.java"), app.QPath("C.java")}));
     QVERIFY(app.Exists("B.java"));  // only the entry goes
   }
 
@@ -170,7 +173,8 @@ class TestFileList : public QObject {
     auto w = MultipleFilesWindow(app);
     w->AddFilesToList({app.QPath("A.java")});
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(app.QPath("a.JAVA")), QUrl::fromLocalFile(app.QPath("B.java")),
+    data.setUrls({QUrl::fromLocalFile(app.QPath("a.JAVA")),
+                  QUrl::fromLocalFile(app.QPath("B.java")),
                   QUrl::fromLocalFile(app.QPath("notes.txt")), QUrl("https://example.org/C.java"),
                   QUrl::fromLocalFile(app.QPath("C.j"))});
     QWidget* target = w->ListBox->viewport();
@@ -185,7 +189,8 @@ class TestFileList : public QObject {
     QApplication::sendEvent(target, &drop);
     QVERIFY(drop.isAccepted());
     QCOMPARE(drop.dropAction(), Qt::CopyAction);  // the files are never moved
-    QCOMPARE(Entries(*w), QStringList({app.QPath("A.java"), app.QPath("B.java"), app.QPath("C.j")}));
+    QCOMPARE(Entries(*w),
+             QStringList({app.QPath("A.java"), app.QPath("B.java"), app.QPath("C.j")}));
 
     // Plain text is not a file.
     QMimeData text;
@@ -194,6 +199,22 @@ class TestFileList : public QObject {
     QApplication::sendEvent(target, &textEnter);
     QVERIFY(!textEnter.isAccepted());
     QCOMPARE(w->ListBox->count(), 3);
+  }
+
+  void aDragFromTheFolderViewAddsItsSelection() {
+    TScratchApp app;
+    for (const char* name : {"b.JAVA", "A.java", "notes.txt", "C.j"}) app.Write(name, "");
+    auto w = MultipleFilesWindow(app);
+    auto* files = qobject_cast<QFileSystemModel*>(w->ShellListView->model());
+    QVERIFY(files);
+    const QModelIndex root = files->setRootPath(app.QPath(""));
+    w->ShellListView->setRootIndex(root);
+    // The view lists only files of the page's patterns, in any letter case.
+    QTRY_COMPARE(files->rowCount(root), 3);
+    w->ShellListView->selectAll();
+    w->ListBoxDragDrop();
+    QCOMPARE(Entries(*w),
+             QStringList({app.QPath("A.java"), app.QPath("b.JAVA"), app.QPath("C.j")}));
   }
 
   void htmlRunSkipsMissingFilesAndTidiesEveryOutput() {
@@ -216,8 +237,7 @@ class TestFileList : public QObject {
     QCOMPARE(caption, QStringLiteral("Exporting Files..."));
     QCOMPARE(count, QStringLiteral("3"));  // the missing file counts in the position
     QVERIFY(app.Dialogs.Messages.empty());
-    QCOMPARE(app.Read("A.html"),
-             "<!-- tidied -->\n" + ExportedHtml(*w, kJavaSource, "A.java"));
+    QCOMPARE(app.Read("A.html"), "<!-- tidied -->\n" + ExportedHtml(*w, kJavaSource, "A.java"));
     QCOMPARE(app.Read("C.html"), "<!-- tidied -->\n" + ExportedHtml(*w, c, "C.java"));
     QCOMPARE(app.Read("B.html"), std::string("<!-- tidied -->\n<p>from an earlier run</p>\n"));
     // One tidier run, in list order, and its report gone.
@@ -231,10 +251,18 @@ class TestFileList : public QObject {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("output");
-    QTest::newRow("first occurrence") << "Util.java.java" << "html" << "Util.html.java";
-    QTest::newRow("letter case") << "A.JAVA" << "pdf" << "A.pdf";
-    QTest::newRow("RTF") << "B.j" << "rtf" << "B.rtf";
-    QTest::newRow("Excel") << "D.form.struts" << "xls" << "D.form.xls";
+    QTest::newRow("first occurrence") << "Util.java.java"
+                                      << "html"
+                                      << "Util.html.java";
+    QTest::newRow("letter case") << "A.JAVA"
+                                 << "pdf"
+                                 << "A.pdf";
+    QTest::newRow("RTF") << "B.j"
+                         << "rtf"
+                         << "B.rtf";
+    QTest::newRow("Excel") << "D.form.struts"
+                           << "xls"
+                           << "D.form.xls";
   }
   void outputNames() {
     QFETCH(QString, source);
