@@ -103,7 +103,12 @@ void TWaitDlg::TimerTimer() {
   running_ = true;
   {
     const THourglass hourglass;
-    ExportFiles();
+    try {
+      ExportFiles();
+    } catch (const std::exception& e) {
+      // An error must not cross the event loop; it ends the run like any other.
+      Fail(e);
+    }
   }
   running_ = false;
   finished_ = true;
@@ -140,7 +145,6 @@ void TWaitDlg::ExportFiles() {
   const TExportFormat* format = FindExportFormatByBatchCode(ExportFormat);
   if (!format) return;
   const std::string extension = format->Extension;
-  if (!format->Exporter) Initialise(*format);
 
   // The list as it is now: the window is blocked while the dialog is up.
   const QStringList entries = ListEntries(*owner_.ListBox);
@@ -150,6 +154,7 @@ void TWaitDlg::ExportFiles() {
   const bool moreEvents =
       format->Name == std::string_view("png") || format->Name == std::string_view("jpeg");
   try {
+    if (!format->Exporter) Initialise(*format);
     for (qsizetype i = 0; i < entries.size(); ++i) {
       const std::string source = Trim(entries[i].toStdString());
       const qsizetype position = i + 1;
@@ -176,14 +181,26 @@ void TWaitDlg::ExportFiles() {
     }
   } catch (const std::exception& e) {
     // The run ends here; the file the engine had begun is gone, those before it stay.
-    Report(
-        QStringLiteral("Stopped at %1: %2").arg(Label_File->text(), QString::fromUtf8(e.what())));
-    owner_.ShowError(QString::fromUtf8(e.what()));
+    Fail(e);
   }
 
-  if (format->Exporter == TExporterKind::Html) TidyOutputs(entries, extension);
+  if (format->Exporter == TExporterKind::Html) {
+    try {
+      TidyOutputs(entries, extension);
+    } catch (const std::exception& e) {
+      Fail(e);
+    }
+  }
   std::error_code ec;
   std::filesystem::remove(PrintRtfFile(), ec);
+}
+
+void TWaitDlg::Fail(const std::exception& error) {
+  const QString message = QString::fromUtf8(error.what());
+  Report(Label_File->text().isEmpty()
+             ? QStringLiteral("Stopped: %1").arg(message)
+             : QStringLiteral("Stopped at %1: %2").arg(Label_File->text(), message));
+  owner_.ShowError(message);
 }
 
 void TWaitDlg::Initialise(const TExportFormat& format) {

@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <exception>
 #include <string>
 #include <unordered_set>
 
@@ -79,6 +80,8 @@ class TWaitDlg : public QDialog {
   // Runs the tidier over the HTML outputs of the list that exist.
   void TidyOutputs(const QStringList& entries, const std::string& extension);
   void Report(const QString& line);
+  // The error that ends a run: listed, and shown in a message box.
+  void Fail(const std::exception& error);
 
   TMainForm& owner_;
   QTimer* timer_;
