@@ -168,6 +168,33 @@ class TestFileList : public QObject {
     QVERIFY(!w->Command("DeleteFileBtn")->isEnabled());
   }
 
+  void insAndDelWorkTheListOnItsPage() {
+    TScratchApp app;
+    auto w = MultipleFilesWindow(app);
+    ShowActive(*w);
+    w->ListBox->setFocus();
+    app.Dialogs.FileAnswers = {app.QPath("A.java")};
+    QTest::keyClick(w->ListBox, Qt::Key_Insert);
+    QCOMPARE(Entries(*w), QStringList{app.QPath("A.java")});
+    w->ListBox->item(0)->setSelected(true);
+    app.Dialogs.MessageAnswers = {TMsgResult::Yes};
+    QTest::keyClick(w->ListBox, Qt::Key_Delete);
+    QCOMPARE(app.Dialogs.Captions(), QStringList{QStringLiteral("Are you sure ?")});
+    QCOMPARE(w->ListBox->count(), 0);
+  }
+
+  void convertRunsTheBatchInTheDefaultFormat() {
+    TScratchApp app;
+    app.Write("A.java", kJavaSource);
+    app.Ini("data/Options.ini").WriteInteger("General", "Default Export Format", 2);  // RTF
+    auto w = MultipleFilesWindow(app);
+    w->AddFilesToList({app.QPath("A.java")});
+    TWaitWatcher watcher;
+    Run(*w, "ExportSingleFile");
+    QVERIFY(app.Read("A.rtf").starts_with("{\\rtf1"));
+    QVERIFY(app.Dialogs.Filters.empty());  // no name is asked for
+  }
+
   void filesDroppedFromAFileManagerAreAdded() {
     TScratchApp app;
     auto w = MultipleFilesWindow(app);
