@@ -15,6 +15,7 @@
 
 #include "AppFixture.h"
 #include "ExportFormats.h"
+#include "FormatMagic.h"
 #include "TestClasses.h"
 #include "Wait.h"
 #include "dcMemo.h"
@@ -33,23 +34,22 @@ std::unique_ptr<TMainForm> MultipleFilesWindow(TScratchApp& app) {
   return w;
 }
 
-// A tidier in place of data/tidy that marks every file it is given, notes their names in
+// A tidier in place of data/tidy that marks the end of every file it is given, notes their names in
 // data/tidy.args and writes its report, as the real one does.
 void StandInTidier(TScratchApp& app) {
-  app.Write(
-      "data/tidy",
-      "#!/bin/sh\n"
-      "report=\n"
-      "while [ $# -gt 0 ]; do\n"
-      "  case \"$1\" in\n"
-      "    -config) shift ;;\n"
-      "    -f) shift; report=\"$1\" ;;\n"
-      "    -im) shift; printf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/tidy.args\"\n"
-      "         { printf '<!-- tidied -->\\n'; cat \"$1\"; } > \"$1.t\" && mv \"$1.t\" \"$1\" ;;\n"
-      "  esac\n"
-      "  shift\n"
-      "done\n"
-      ": > \"$report\"\n");
+  app.Write("data/tidy",
+            "#!/bin/sh\n"
+            "report=\n"
+            "while [ $# -gt 0 ]; do\n"
+            "  case \"$1\" in\n"
+            "    -config) shift ;;\n"
+            "    -f) shift; report=\"$1\" ;;\n"
+            "    -im) shift; printf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/tidy.args\"\n"
+            "         printf '<!-- tidied -->\\n' >> \"$1\" ;;\n"
+            "  esac\n"
+            "  shift\n"
+            "done\n"
+            ": > \"$report\"\n");
   std::filesystem::permissions(app.Path("data/tidy"), std::filesystem::perms::owner_all);
 }
 
@@ -264,9 +264,9 @@ class TestFileList : public QObject {
     QCOMPARE(caption, QStringLiteral("Exporting Files..."));
     QCOMPARE(count, QStringLiteral("3"));  // the missing file counts in the position
     QVERIFY(app.Dialogs.Messages.empty());
-    QCOMPARE(app.Read("A.html"), "<!-- tidied -->\n" + ExportedHtml(*w, kJavaSource, "A.java"));
-    QCOMPARE(app.Read("C.html"), "<!-- tidied -->\n" + ExportedHtml(*w, c, "C.java"));
-    QCOMPARE(app.Read("B.html"), std::string("<!-- tidied -->\n<p>from an earlier run</p>\n"));
+    QCOMPARE(app.Read("A.html"), ExportedHtml(*w, kJavaSource, "A.java") + "<!-- tidied -->\n");
+    QCOMPARE(app.Read("C.html"), ExportedHtml(*w, c, "C.java") + "<!-- tidied -->\n");
+    QCOMPARE(app.Read("B.html"), std::string("<p>from an earlier run</p>\n<!-- tidied -->\n"));
     // One tidier run, in list order, and its report gone.
     QCOMPARE(app.Read("data/tidy.args"),
              app.Path("A.html") + "\n" + app.Path("B.html") + "\n" + app.Path("C.html") + "\n");
@@ -306,6 +306,33 @@ class TestFileList : public QObject {
     QVERIFY2(app.Exists(output.toStdString()), qPrintable(output));
     QVERIFY(app.Exists(source.toStdString()));
     QVERIFY(!app.Exists("data/Printer/print.rtf"));
+  }
+
+  void everyFormatRunsAsABatch_data() {
+    QTest::addColumn<QString>("name");
+    for (const TExportFormat& format : ExportFormats())
+      QTest::newRow(format.Command) << QString::fromLatin1(format.Name);
+  }
+  void everyFormatRunsAsABatch() {
+    QFETCH(QString, name);
+    const TExportFormat& format = *FindExportFormat(name.toStdString());
+    TScratchApp app;  // the real tidier: HTML comes out of it as a whole document
+    app.Write("S.java", kJavaSource);
+    auto w = MultipleFilesWindow(app);
+    w->AddFilesToList({app.QPath("S.java")});
+    TWaitWatcher watcher;
+    Run(*w, format.Command);
+    QVERIFY(!watcher.StayedOpen);
+    // One document, or a file per page, beside the source with the format's extension.
+    int written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(app.Path(""))) {
+      const std::string file = entry.path().filename().string();
+      if (!file.starts_with("S") || !file.ends_with(format.Extension)) continue;
+      ++written;
+      QVERIFY2(ReadFileBytes(entry.path().string()).starts_with(FormatMagic(format.Name)),
+               file.c_str());
+    }
+    QVERIFY(written > 0);
   }
 
   void stopEndsAPdfRunBetweenFiles() {
