@@ -219,6 +219,7 @@ void TMainForm::BuildWindow() {
   ShellListView->setWrapping(true);
   ShellListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ShellListView->setDragEnabled(true);
+  FilterShellListView();
   connect(ShellTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this, folders, files](const QModelIndex& current) {
             const QString path = folders->filePath(current);
@@ -234,6 +235,9 @@ void TMainForm::BuildWindow() {
   ListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListBox->setDragEnabled(true);
   ListBox->setAcceptDrops(true);
+  ListBox->viewport()->installEventFilter(this);
+  connect(ListBox, &QListWidget::itemDoubleClicked, this,
+          [this] { RunGuarded([this] { EditSelectedItemClick(); }); });
   JzFiles = new TJzNavPanel(QStringLiteral("» Files"));
   JzFiles->setObjectName(QStringLiteral("JzFiles"));
   MultipleFilesToolbar = new QToolBar(QStringLiteral("Multiple Files Toolbar"));
@@ -433,6 +437,10 @@ bool TMainForm::event(QEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+       event->type() == QEvent::Drop) &&
+      ListBox && watched == ListBox->viewport())
+    return FileListDragEvent(event);
   if (event->type() == QEvent::FocusIn && (watched == DCMemo || watched == DCMemo1)) DCMemo1Enter();
   if (event->type() == QEvent::KeyRelease && (watched == DCMemo || watched == DCMemo1)) {
     const int key = static_cast<QKeyEvent*>(event)->key();

@@ -27,6 +27,7 @@
 #include "gtCstDocEng.h"
 
 class QAction;
+class QDropEvent;
 class QLabel;
 class QListView;
 class QListWidget;
@@ -75,7 +76,7 @@ class TMainForm : public QMainWindow {
   QTreeView* ShellTreeView;
   QListView* ShellListView;
   TJzNavPanel* JzFiles;
-  QListWidget* ListBox;
+  QListWidget* ListBox = nullptr;
   QLabel* HintPanel;
   QLabel* KeyStatePanel;
   QMenu *FileMenu, *EditMenu, *SingleFileMenu, *MultipleFilesMenu, *ToolsMenu, *HelpMenu;
@@ -200,6 +201,26 @@ class TMainForm : public QMainWindow {
   // The format's engine in Engines, made on first use with pixels as its measurement unit.
   TgtCustomDocumentEngine& DocumentEngine(const TExportFormat& format);
 
+  // ---- the Multiple Files page: the file list and the batch run over it ----
+  // Adds paths to the file list: each trimmed; skipped when empty, when its file name does not
+  // match the page's patterns ("*.java;*.j;*.*.struts", any letter case), or when the list
+  // holds it already in any letter case. Nothing is sorted. AddFilesFromList takes no list too.
+  void AddFilesToList(const QStringList& paths);
+  void AddFilesFromList(const QStringList* paths);
+  void AddFileClick();
+  void DeleteFileBtnClick();
+  void EditSelectedItemClick();
+  // Files dropped from a file manager onto the list.
+  void DropFileTargetDrop(const QStringList& paths);
+  // A drag over the list is taken when it comes from the folder file list view, or from outside
+  // the program with file addresses.
+  bool ListBoxDragOver(const QDropEvent& event) const;
+  // The drop of a drag from the folder file list view: every item selected there is added.
+  void ListBoxDragDrop();
+  // The batch run: the Convert To commands on the Multiple Files page. A run asked for while one
+  // is going (a global hot key) is ignored.
+  void ExportFileList(const TExportFormat& format);
+
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -234,6 +255,12 @@ class TMainForm : public QMainWindow {
   void LoadInput(const std::string& path);
   // Writes the input editor's text to a file: UTF-8, with the line ends the file was read with.
   void WriteInput(const std::string& fileName);
+  // Convert To HTML's work on the Single File page: the input, tidied, into the output editor.
+  void ConvertInputToHTML();
+  // Drag and drop on the file list (its viewport's events).
+  bool FileListDragEvent(QEvent* event);
+  // Shows only files of the page's patterns in the folder file list view.
+  void FilterShellListView();
 
   std::unique_ptr<TAppDialogs> ownDialogs_;
   TMessageHandler previousMessageHandler_;  // given back when the window goes
@@ -244,7 +271,8 @@ class TMainForm : public QMainWindow {
   TBarManagerStyle barManagerStyle_ = TBarManagerStyle::bmsOffice11;
   bool inputUsesCrLf_ = false;
   bool editGroupEnabled_ = true;
-  int pendingOutputSize_ = 0;  // restored output panel size, applied once the window is shown
+  bool fileListRunning_ = false;  // a batch run is going
+  int pendingOutputSize_ = 0;     // restored output panel size, applied once the window is shown
   QStringList indentConfigurations_;
   QString selectedIndentConfiguration_;
 };

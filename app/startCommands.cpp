@@ -62,14 +62,19 @@ const std::map<QString, Handler>& Handlers() {
       {"Design", &TMainForm::PrintPreviewClick},
       {"Print", &TMainForm::PrintClick},
       {"MinimizeToSystemTray", &TMainForm::MinimizeToSystemTrayClick},
+      {"AddFile", &TMainForm::AddFileClick},
+      {"DeleteFileBtn", &TMainForm::DeleteFileBtnClick},
+      {"EditSelectedItem", &TMainForm::EditSelectedItemClick},
   };
   return handlers;
 }
 
-// Commands without a handler, kept disabled: the file list. The Indent Configurations entry
-// only names its list, whose names are the commands.
-const char* const kWithoutHandler[] = {"IndentConfigurations", "AddFile", "DeleteFileBtn",
-                                       "EditSelectedItem"};
+// Commands without a handler, kept disabled: the Indent Configurations entry only names its
+// list, whose names are the commands.
+const char* const kWithoutHandler[] = {"IndentConfigurations"};
+
+// The file list's commands, which work on the Multiple Files page only.
+const char* const kFileListGroup[] = {"AddFile", "DeleteFileBtn", "EditSelectedItem"};
 
 const char* const kEditGroup[] = {"Undo", "Redo", "Cut", "Paste", "Delete", "Replace"};
 
@@ -260,16 +265,13 @@ void TMainForm::BuildMenusAndToolbars() {
 // shortcut in the menus but answers it only while its own menu entry has the focus.
 void TMainForm::UpdateCommandStates() {
   const bool single = ActivePageIndex() == kSingleFilePage;
-  for (const auto& [name, action] : commands_) {
-    bool enabled = !unavailable_.contains(name);
-    // On the Multiple Files page the Convert commands would run the batch, which has no handler.
-    if (!single && (name == QStringLiteral("ExportSingleFile") || name.startsWith("ConvertTo")))
-      enabled = false;
-    action->setEnabled(enabled);
-  }
+  for (const auto& [name, action] : commands_) action->setEnabled(!unavailable_.contains(name));
+  for (const char* name : kFileListGroup) Command(QString::fromLatin1(name))->setEnabled(!single);
+  // The edit group has no editor to work on while the Multiple Files page is up (its menu and
+  // toolbar are hidden there), and Del then belongs to Delete File(s).
   for (const char* name : kEditGroup)
     if (!unavailable_.contains(QString::fromLatin1(name)))
-      Command(QString::fromLatin1(name))->setEnabled(editGroupEnabled_);
+      Command(QString::fromLatin1(name))->setEnabled(editGroupEnabled_ && single);
 
   std::vector<QAction*> order;
   for (const auto& [name, action] : commands_)

@@ -17,10 +17,8 @@ TgtCustomDocumentEngine& TMainForm::DocumentEngine(const TExportFormat& format) 
 }
 
 void TMainForm::ConvertToDocumentClick(const TExportFormat& format) {
+  if (ActivePageIndex() != kSingleFilePage) return ExportFileList(format);
   THourglass hourglass;
-  // On the Multiple Files page the command would run the batch, which has no handler; the
-  // command is disabled there.
-  if (ActivePageIndex() != kSingleFilePage) return;
   ExportToDocument(format);
 }
 

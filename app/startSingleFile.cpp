@@ -274,9 +274,14 @@ void TMainForm::ExportSingleFileClick() {
 }
 
 void TMainForm::ConvertToHTMLClick() {
+  if (ActivePageIndex() != kSingleFilePage) return ExportFileList(Registered("html"));
+  ConvertInputToHTML();
+}
+
+void TMainForm::ConvertInputToHTML() {
+  // Save Output and the previews convert the input; on the Multiple Files page there is none.
+  if (ActivePageIndex() != kSingleFilePage) return;
   THourglass hourglass;
-  if (ActivePageIndex() != kSingleFilePage)
-    return;  // the batch run belongs to the Multiple Files page
   if (DCMemo->Empty()) return;
   TDCMemo& core = DCMemo->Core();
   core.DocumentName = BaseName(CurrentFileName);
@@ -290,8 +295,8 @@ void TMainForm::ConvertToHTMLClick() {
 }
 
 void TMainForm::ConvertToRTFClick() {
+  if (ActivePageIndex() != kSingleFilePage) return ExportFileList(Registered("rtf"));
   THourglass hourglass;
-  if (ActivePageIndex() != kSingleFilePage) return;
   if (DCMemo->Empty()) return;
   QString name;
   const TExportFormat& rtf = Registered("rtf");
@@ -303,7 +308,7 @@ void TMainForm::ConvertToRTFClick() {
 
 void TMainForm::SaveOutputClick() {
   if (DCMemo1->Empty()) {
-    ConvertToHTMLClick();
+    ConvertInputToHTML();
     if (DCMemo1->Empty()) return;
   }
   const bool html = DCMemo1->Parser() == &SyntaxParser1;
@@ -318,12 +323,12 @@ void TMainForm::SaveOutputClick() {
 
 void TMainForm::PreviewClick() {
   if (DCMemo1->Empty()) return;
-  ConvertToHTMLClick();
+  ConvertInputToHTML();
   dialogs_->ShellOpen(QString::fromStdString(TidyHtmlFile()));
 }
 
 void TMainForm::Tab_OutputChange() {
-  ConvertToHTMLClick();
+  ConvertInputToHTML();
   EmbeddedWB->setSource(QUrl::fromLocalFile(QString::fromStdString(TidyHtmlFile())));
   EmbeddedWB->reload();
 }
