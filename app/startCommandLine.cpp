@@ -94,6 +94,9 @@ void TMainForm::HotKeyManagerHotKeyPressed(std::uint16_t id) {
       if (DCMemo->Modified()) return;
       DCMemo->clear();
       DCMemo->paste();
+      // The clipboard's text is on the Single File page; from the Multiple Files page, Convert
+      // and Indent would work on the file list instead.
+      cxPageControl->setCurrentIndex(kSingleFilePage);
       Command(QString::fromLatin1(indent ? "IndentCode" : "ExportSingleFile"))->trigger();
     });
   }

@@ -89,6 +89,19 @@ class TestHotKeys : public QObject {
     QVERIFY(w->isVisible());
   }
 
+  // From the Multiple Files page too: the clipboard's text is converted, not the file list.
+  void convertHotKeyOnTheFileListPageConvertsTheClipboard() {
+    TScratchApp app;
+    auto w = app.NewWindow();
+    w->ConvertHotKeyId = 42;
+    w->cxPageControl->setCurrentIndex(kMultipleFilesPage);
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(kJavaSource));
+    w->HotKeyManagerHotKeyPressed(42);
+    QCOMPARE(w->cxPageControl->currentIndex(), kSingleFilePage);
+    QCOMPARE(w->DCMemo->Text(), std::string(kJavaSource));
+    QVERIFY(w->DCMemo1->Text().find("Foo") != std::string::npos);
+  }
+
   void cancelKeepsTheInput() {
     TScratchApp app;
     auto w = app.NewWindow();
