@@ -1,15 +1,25 @@
 #include "Tidier.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "AppFolder.h"
 #include "CaptureDOS.h"
 #include "FileUtils.h"
 #include "PendingOutput.h"
+
+extern char** environ;
 
 namespace {
 // The command line is split by the Windows rules (SplitCommandLine): inside quotes only a quote,
@@ -95,4 +105,135 @@ std::string TidyFileAndWait(const std::string& htmlFile, const std::string& repo
     return e.what();
   }
   return {};
+}
+
+std::size_t TidyCommandLineLimit() {
+  constexpr std::size_t kFallback = 128 * 1024, kCeiling = 1024 * 1024;
+  const long system = ::sysconf(_SC_ARG_MAX);
+  const std::size_t total = system > 0 ? static_cast<std::size_t>(system) : kFallback;
+  std::size_t environment = 0;
+  for (char** e = environ; e && *e; ++e) environment += std::strlen(*e) + 1 + sizeof(char*);
+  const std::size_t half = total / 2;
+  // The run must get some files however large the environment: a file per run still works.
+  return std::clamp(half > environment ? half - environment : 0, std::size_t{4096}, kCeiling);
+}
+
+namespace {
+
+// Copies are given this modification time before the run; a copy that still has it afterwards was
+// not rewritten by the tidier.
+constexpr timespec kUntouched = {1, 0};
+
+bool StillUntouched(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && st.st_mtim.tv_sec == kUntouched.tv_sec &&
+         st.st_mtim.tv_nsec == kUntouched.tv_nsec;
+}
+
+std::uintmax_t SizeOf(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
+// A file of a run: its place in the caller's list and its copy in the scratch folder.
+struct TTidyCopy {
+  std::size_t Index;
+  std::string Copy;
+};
+
+// Why the copy could not be made, or empty.
+std::string MakeCopy(const std::string& htmlFile, const std::string& copy) {
+  std::error_code ec;
+  std::filesystem::copy_file(htmlFile, copy, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) return "cannot be copied for the tidier: " + ec.message();
+  const timespec times[2] = {kUntouched, kUntouched};
+  if (::utimensat(AT_FDCWD, copy.c_str(), times, 0) != 0)
+    return std::string("cannot be prepared for the tidier: ") + std::strerror(errno);
+  return {};
+}
+
+// Tidies the copies with one run. False when the run as a whole did not end well.
+bool RunOnCopies(const std::vector<TTidyCopy>& copies, const std::string& reportFile,
+                 std::string& notStarted) {
+  std::vector<std::string> paths;
+  for (const auto& c : copies) paths.push_back(c.Copy);
+  std::error_code ec;
+  std::filesystem::remove(reportFile, ec);
+  // No poll limit: the run waits for the tidier to end, so the copies are whole when it returns.
+  const TCaptureResult run = RunCapturedPolling(TidyCommandLine(paths, reportFile), {}, INT_MAX);
+  const bool reported = Exists(reportFile);
+  std::filesystem::remove(reportFile, ec);
+  if (!run.Started) notStarted = "the tidier (" + SharedDataFolder() + "tidy) could not be started";
+  return run.Started && run.Ended && run.ExitCode >= 0 && run.ExitCode <= 1 && reported;
+}
+
+// Why a copy of a run that ended well cannot replace its HTML, or empty once it has.
+std::string TakeCopy(const std::string& htmlFile, const std::string& copy) {
+  if (StillUntouched(copy)) return "the tidier left it as it was";
+  if (SizeOf(copy) == 0 && SizeOf(htmlFile) > 0) return "the tidier wrote nothing";
+  try {
+    WriteFileBytes(htmlFile, ReadFileBytes(copy, std::string::npos));
+  } catch (const EFileError& e) {
+    return e.what();
+  }
+  return {};
+}
+
+std::string TidyOnItsOwn(const std::string& htmlFile, const std::string& reportFile) {
+  try {
+    return TidyFileAndWait(htmlFile, reportFile);
+  } catch (const ETidyPath& e) {
+    return e.what();
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> TidyFilesAndWait(const std::vector<std::string>& htmlFiles,
+                                          const std::string& scratchFolder,
+                                          std::size_t commandLineLimit) {
+  std::vector<std::string> why(htmlFiles.size());
+  const std::string report = scratchFolder + "/err.txt";
+  std::size_t base = 0;
+  try {
+    base = TidyCommandLine({}, report).size();
+  } catch (const ETidyPath&) {
+    // A scratch folder the command line cannot name: the files go one by one, by their own names.
+    for (std::size_t i = 0; i < htmlFiles.size(); ++i) why[i] = TidyOnItsOwn(htmlFiles[i], report);
+    return why;
+  }
+  std::error_code ec;
+  std::size_t next = 0;
+  while (next < htmlFiles.size()) {
+    // One run: as many files as the command line takes, at least one.
+    std::vector<TTidyCopy> copies;
+    std::size_t length = base;
+    for (; next < htmlFiles.size(); ++next) {
+      std::string copy = scratchFolder + "/" + std::to_string(next) + ".html";
+      // The line's bytes, and a pointer for each of the file's two arguments.
+      const std::size_t cost = TidyCommandLine({copy}, report).size() - base + 2 * sizeof(char*);
+      if (!copies.empty() && length + cost > commandLineLimit) break;
+      if (std::string failed = MakeCopy(htmlFiles[next], copy); !failed.empty()) {
+        why[next] = std::move(failed);
+        std::filesystem::remove(copy, ec);
+        continue;
+      }
+      length += cost;
+      copies.push_back({next, std::move(copy)});
+    }
+    if (copies.empty()) continue;
+    std::string notStarted;
+    if (RunOnCopies(copies, report, notStarted)) {
+      for (const auto& c : copies) why[c.Index] = TakeCopy(htmlFiles[c.Index], c.Copy);
+    } else if (!notStarted.empty()) {
+      for (const auto& c : copies) why[c.Index] = notStarted;
+    } else {
+      // The run's exit code and report are the run's, not a file's: each file is tidied again
+      // on its own, from the HTML as exported, to learn which of them the tidier fails on.
+      for (const auto& c : copies) why[c.Index] = TidyOnItsOwn(htmlFiles[c.Index], report);
+    }
+    for (const auto& c : copies) std::filesystem::remove(c.Copy, ec);
+  }
+  return why;
 }
