@@ -387,10 +387,10 @@ class TRunFolder {
 };
 
 // Step 3: the HTML written, tidied with the tidier's several-files command in a scratch folder of
-// this run (so that runs at the same time do not see each other's report), waiting for the tidier
-// however long it takes. A file the tidier failed on keeps its exported HTML and fails the run.
-// Returns whether all went well.
-bool TidyWritten(const std::vector<std::string>& written, TProgressLine& progress) {
+// this run (so that runs at the same time do not see each other's report), `jobs` runs side by
+// side, waiting for the tidier however long it takes. A file the tidier failed on keeps its
+// exported HTML and fails the run. Returns whether all went well.
+bool TidyWritten(const std::vector<std::string>& written, unsigned jobs, TProgressLine& progress) {
   TRunFolder folder;
   if (folder.Path().empty()) {
     ReportError("warning: no scratch folder for the HTML tidier; the HTML is left untidied");
@@ -398,7 +398,8 @@ bool TidyWritten(const std::vector<std::string>& written, TProgressLine& progres
   }
   progress.Say("tidying " + std::to_string(written.size()) +
                (written.size() == 1 ? " HTML file" : " HTML files"));
-  const std::vector<std::string> why = TidyFilesAndWait(written, folder.Path());
+  // As many tidier runs side by side as files were converted side by side.
+  const std::vector<std::string> why = TidyFilesAndWait(written, folder.Path(), jobs);
   progress.Clear();
   bool ok = true;
   for (std::size_t i = 0; i < written.size(); ++i) {
@@ -609,7 +610,7 @@ int RunConvertCommand(const std::vector<std::string>& args) {
     failed = failed || result.Failed;
     written.insert(written.end(), result.Written.begin(), result.Written.end());
   }
-  if (tidy && !written.empty() && !TidyWritten(written, progress)) failed = true;
+  if (tidy && !written.empty() && !TidyWritten(written, jobs, progress)) failed = true;
   if (toStdout) return !failed && SendToStandardOutput(written) ? 0 : 1;
   if (!device.empty()) {
     if (failed) return 1;

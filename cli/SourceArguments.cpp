@@ -32,8 +32,7 @@ void AddFolder(const fs::path& folder, bool recursive, std::vector<std::string>&
 
 }  // namespace
 
-TSourceArguments ExpandSourceArguments(const std::vector<std::string>& arguments,
-                                       bool recursive) {
+TSourceArguments ExpandSourceArguments(const std::vector<std::string>& arguments, bool recursive) {
   TSourceArguments result;
   for (const std::string& argument : arguments) {
     std::error_code ec;

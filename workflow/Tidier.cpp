@@ -188,28 +188,26 @@ std::string TidyOnItsOwn(const std::string& htmlFile, const std::string& reportF
   }
 }
 
-}  // namespace
-
-std::vector<std::string> TidyFilesAndWait(const std::vector<std::string>& htmlFiles,
-                                          const std::string& scratchFolder,
-                                          std::size_t commandLineLimit) {
-  std::vector<std::string> why(htmlFiles.size());
-  const std::string report = scratchFolder + "/err.txt";
+// Tidies files [begin, end) of the list, in as few runs as the command line takes, with copies
+// named after their place in the list and a report of the part's own.
+void TidyPart(const std::vector<std::string>& htmlFiles, std::size_t begin, std::size_t end,
+              const std::string& scratchFolder, const std::string& report,
+              std::size_t commandLineLimit, std::vector<std::string>& why) {
   std::size_t base = 0;
   try {
     base = TidyCommandLine({}, report).size();
   } catch (const ETidyPath&) {
     // A scratch folder the command line cannot name: the files go one by one, by their own names.
-    for (std::size_t i = 0; i < htmlFiles.size(); ++i) why[i] = TidyOnItsOwn(htmlFiles[i], report);
-    return why;
+    for (std::size_t i = begin; i < end; ++i) why[i] = TidyOnItsOwn(htmlFiles[i], report);
+    return;
   }
   std::error_code ec;
-  std::size_t next = 0;
-  while (next < htmlFiles.size()) {
+  std::size_t next = begin;
+  while (next < end) {
     // One run: as many files as the command line takes, at least one.
     std::vector<TTidyCopy> copies;
     std::size_t length = base;
-    for (; next < htmlFiles.size(); ++next) {
+    for (; next < end; ++next) {
       std::string copy = scratchFolder + "/" + std::to_string(next) + ".html";
       // The line's bytes, and a pointer for each of the file's two arguments.
       const std::size_t cost = TidyCommandLine({copy}, report).size() - base + 2 * sizeof(char*);
@@ -235,5 +233,51 @@ std::vector<std::string> TidyFilesAndWait(const std::vector<std::string>& htmlFi
     }
     for (const auto& c : copies) std::filesystem::remove(c.Copy, ec);
   }
+}
+
+// Where each of `parts` contiguous parts of the list begins (and, last, the list's end), cut so
+// that the parts hold about the same number of bytes.
+std::vector<std::size_t> BalancedParts(const std::vector<std::string>& files, std::size_t parts) {
+  std::vector<std::uintmax_t> upTo(files.size() + 1, 0);
+  for (std::size_t i = 0; i < files.size(); ++i) upTo[i + 1] = upTo[i] + SizeOf(files[i]) + 1;
+  std::vector<std::size_t> cuts = {0};
+  for (std::size_t p = 1; p < parts; ++p) {
+    const std::uintmax_t share = upTo.back() / parts * p;
+    const auto at =
+        static_cast<std::size_t>(std::lower_bound(upTo.begin(), upTo.end(), share) - upTo.begin());
+    cuts.push_back(std::clamp(at, cuts.back(), files.size()));
+  }
+  cuts.push_back(files.size());
+  return cuts;
+}
+
+}  // namespace
+
+std::vector<std::string> TidyFilesAndWait(const std::vector<std::string>& htmlFiles,
+                                          const std::string& scratchFolder, unsigned runsAtOnce,
+                                          std::size_t commandLineLimit) {
+  std::vector<std::string> why(htmlFiles.size());
+  const std::size_t parts =
+      std::clamp<std::size_t>(runsAtOnce, 1, std::max<std::size_t>(htmlFiles.size(), 1));
+  const std::vector<std::size_t> cuts = BalancedParts(htmlFiles, parts);
+  auto tidyPart = [&](std::size_t p) {
+    TidyPart(htmlFiles, cuts[p], cuts[p + 1], scratchFolder,
+             scratchFolder + "/err" + std::to_string(p) + ".txt", commandLineLimit, why);
+  };
+  // Each part writes only its own entries of `why`.
+  std::vector<std::thread> threads;
+  std::size_t onThisThread = 0;
+  for (std::size_t p = 1; p < parts; ++p) {
+    try {
+      threads.emplace_back(tidyPart, p);
+    } catch (const std::system_error&) {
+      onThisThread = p;  // no more threads: this thread takes the parts from here on
+      break;
+    }
+  }
+  tidyPart(0);
+  if (onThisThread > 0)
+    for (std::size_t p = onThisThread; p < parts; ++p) tidyPart(p);
+  for (auto& t : threads) t.join();
   return why;
 }

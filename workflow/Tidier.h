@@ -50,12 +50,13 @@ std::string TidyFileAndWait(const std::string& htmlFile, const std::string& repo
 std::size_t TidyCommandLineLimit();
 
 // The command-line tool's tidying of many files: each file is copied into `scratchFolder` and the
-// copies are tidied in place with the several-files command line (-im per file), in as few runs
-// as `commandLineLimit` allows. A copy replaces its HTML only when its run ended well (exit code
-// 0 or 1, the report written) and the tidier rewrote that copy; a run that failed is done again
-// one file at a time (TidyFileAndWait), so each file is told apart. Returns, in the order of
-// `htmlFiles`, an empty string for a file tidied, else why it was left as exported. The copies
-// and the report are removed from `scratchFolder` before returning.
+// copies are tidied in place with the several-files command line (-im per file). The list is cut
+// into `runsAtOnce` parts of about the same size, tidied side by side (the tidier uses one
+// processor), each in as few runs as `commandLineLimit` allows. A copy replaces its HTML only
+// when its run ended well (exit code 0 or 1, the report written) and the tidier rewrote that
+// copy; a run that failed is done again one file at a time (TidyFileAndWait), so each file is
+// told apart. Returns, in the order of `htmlFiles`, an empty string for a file tidied, else why
+// it was left as exported. The copies and reports are removed from `scratchFolder` on return.
 std::vector<std::string> TidyFilesAndWait(const std::vector<std::string>& htmlFiles,
-                                          const std::string& scratchFolder,
+                                          const std::string& scratchFolder, unsigned runsAtOnce = 1,
                                           std::size_t commandLineLimit = TidyCommandLineLimit());

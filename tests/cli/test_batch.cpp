@@ -60,8 +60,9 @@ TEST(BatchCli, TwoJobsWriteWhatOneJobWritesInTheSameOrder) {
     for (const char* jobs : {"1", "2"}) WriteSources(dir.File(jobs));
     Result r[2];
     for (int j = 0; j < 2; ++j)
-      r[j] = RunCli({"convert", "--to", format, "--jobs", j == 0 ? "1" : "2", dir.File(j == 0 ? "1" : "2")},
-                    dir.Path());
+      r[j] = RunCli(
+          {"convert", "--to", format, "--jobs", j == 0 ? "1" : "2", dir.File(j == 0 ? "1" : "2")},
+          dir.Path());
     for (int j = 0; j < 2; ++j) EXPECT_EQ(r[j].exitCode, 0) << format << "\n" << r[j].err;
     EXPECT_FALSE(r[0].out.empty()) << format;
     // The messages too (the spreadsheets' warnings) come in the order of the files.
@@ -96,9 +97,9 @@ TEST(BatchCli, AFailingFileInTheMiddleLeavesTheOthersConverted) {
 
 TEST(BatchCli, FoldersStandForTheirSourcesInPathOrder) {
   TScratchFolder dir;
-  for (const char* name : {"b.java", "A.JAVA", "a.java", "Z.j", "_.java", "x.y.struts",
-                           "plain.struts", "notes.txt", "sub/c.java", "sub/deeper/d.j",
-                           "only/e.java", "nest/inner/f.java"}) {
+  for (const char* name :
+       {"b.java", "A.JAVA", "a.java", "Z.j", "_.java", "x.y.struts", "plain.struts", "notes.txt",
+        "sub/c.java", "sub/deeper/d.j", "only/e.java", "nest/inner/f.java"}) {
     fs::create_directories(fs::path(dir.File(name)).parent_path());
     WriteFileBytes(dir.File(name), "class X {}\n");
   }
@@ -109,10 +110,7 @@ TEST(BatchCli, FoldersStandForTheirSourcesInPathOrder) {
     std::string out;
     std::string err;
   } cases[] = {
-      {{dir.Path()},
-       0,
-       Lines(src, {"A.rtf", "Z.rtf", "_.rtf", "a.rtf", "b.rtf", "x.y.rtf"}),
-       ""},
+      {{dir.Path()}, 0, Lines(src, {"A.rtf", "Z.rtf", "_.rtf", "a.rtf", "b.rtf", "x.y.rtf"}), ""},
       {{"-r", dir.Path()},
        0,
        Lines(src, {"A.rtf", "Z.rtf", "_.rtf", "a.rtf", "b.rtf", "nest/inner/f.rtf", "only/e.rtf",
@@ -229,12 +227,18 @@ TEST(BatchTidier, SeveralFilesRunsGiveTheBytesOfOneFileRuns) {
   ASSERT_EQ(expected[0], "");
   ASSERT_NE(expected[17], "");
   EXPECT_EQ(ReadFileBytes(single[17]), originals[17]);
-  for (const std::size_t limit : {TidyCommandLineLimit(), std::size_t{1000}}) {
+  const struct {
+    unsigned runsAtOnce;
+    std::size_t limit;
+  } cases[] = {{1, TidyCommandLineLimit()}, {1, 1000}, {3, TidyCommandLineLimit()}, {2, 1000}};
+  for (const auto& c : cases) {
     for (std::size_t i = 0; i < batch.size(); ++i) WriteFileBytes(batch[i], originals[i]);
-    const std::vector<std::string> why = TidyFilesAndWait(batch, dir.File("scratch"), limit);
-    EXPECT_EQ(why, expected) << limit;
+    const auto why = TidyFilesAndWait(batch, dir.File("scratch"), c.runsAtOnce, c.limit);
+    const std::string what =
+        std::to_string(c.runsAtOnce) + " at once, limit " + std::to_string(c.limit);
+    EXPECT_EQ(why, expected) << what;
     for (std::size_t i = 0; i < batch.size(); ++i)
-      EXPECT_EQ(ReadFileBytes(batch[i]), ReadFileBytes(single[i])) << i << " " << limit;
-    EXPECT_TRUE(fs::is_empty(dir.File("scratch"))) << limit;
+      EXPECT_EQ(ReadFileBytes(batch[i]), ReadFileBytes(single[i])) << i << ", " << what;
+    EXPECT_TRUE(fs::is_empty(dir.File("scratch"))) << what;
   }
 }
