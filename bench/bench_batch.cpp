@@ -88,12 +88,12 @@ const std::string kCli = AppFolder() + "quillmark-cli";
 }  // namespace
 
 // QM_BATCH(name, repetitions, command, programs it needs...)
-#define QM_BATCH(name, repetitions, command, ...)                                              \
+#define QM_BATCH(name, repetitions, command, ...)                                                \
   BENCHMARK_CAPTURE(BM_Batch, name, std::vector<std::string>{__VA_ARGS__}, std::string(command)) \
-      ->Unit(benchmark::kMillisecond)                                                         \
-      ->UseRealTime()                                                                         \
-      ->Repetitions(repetitions)                                                              \
-      ->ReportAggregatesOnly(true)                                                            \
+      ->Unit(benchmark::kMillisecond)                                                            \
+      ->UseRealTime()                                                                            \
+      ->Repetitions(repetitions)                                                                 \
+      ->ReportAggregatesOnly(true)                                                               \
       ->Iterations(1)
 
 QM_BATCH(quillmark_html_no_tidy, 5, kCli + " convert --to html --no-tidy -r {dir}/src");
