@@ -44,3 +44,16 @@ int FinishStandardOutput(int exitCode);
 void RemoveScratchOnInterrupt();
 void AddInterruptScratchFile(const std::string& path);
 void AddInterruptScratchFolder(const std::string& path);
+
+// Marks the thread it lives on as a worker that writes files: on SIGINT or SIGTERM the workers
+// are stopped where they are before the part files are removed, so that none begins another.
+class TInterruptWorker {
+ public:
+  TInterruptWorker();
+  ~TInterruptWorker();
+  TInterruptWorker(const TInterruptWorker&) = delete;
+  TInterruptWorker& operator=(const TInterruptWorker&) = delete;
+
+ private:
+  int slot_ = -1;
+};

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -32,6 +33,7 @@
 #include "SourceArguments.h"
 #include "Tidier.h"
 #include "gtCstDocEngErrors.h"
+#include "gtCstPDFEng.h"
 
 namespace {
 
@@ -325,6 +327,15 @@ class TParsers {
   std::map<std::string, std::unique_ptr<TSyntaxParser>> parsers_;
 };
 
+// The PDF engine's clock, one worker at a time. The system clock sets the time zone up again at
+// every reading (tzset); the C library guards that with a lock of its own, which ThreadSanitizer
+// cannot see, so without this lock two workers beginning documents look like a race.
+TgtPDFClockReading SerialPDFClock() {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  return SystemPDFClock();
+}
+
 // Step 2: one source file, its outputs added to `written`. Reports why it failed; false then.
 bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
                  const TDocumentExportOptions& pageOptions, const std::string& source,
@@ -345,6 +356,7 @@ bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
     std::string target = chosen;
     if (format.CreateEngine) {
       engine = MakeEngine(format);
+      if (auto* pdf = dynamic_cast<TgtCustomPDFEngine*>(engine.get())) pdf->Clock = SerialPDFClock;
       if (o.FormatOptions) o.FormatOptions->Apply(*engine);
       engine->SetFileName(chosen);
       target = engine->OutputName();
@@ -593,7 +605,10 @@ int RunConvertCommand(const std::vector<std::string>& args) {
   run.Finished = [&](std::size_t i) {
     TFileResult& result = results[i];
     progress.Write(result.Errors);
-    if (printAsDone) {
+    if (printAsDone && !result.Written.empty()) {
+      // Standard output may be the same terminal: the names go on lines of their own, and the
+      // progress line is drawn again below them.
+      progress.Clear();
       for (const auto& w : result.Written) std::printf("%s\n", w.c_str());
       std::fflush(stdout);
     }

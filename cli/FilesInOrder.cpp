@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "Commands.h"
+
 namespace {
 
 void Notify(const TFilesInOrder& run, std::size_t done, std::size_t latest) {
@@ -35,6 +37,7 @@ struct TShared {
 };
 
 void Worker(TShared& shared, std::size_t count, unsigned worker, const TFilesInOrder& run) {
+  const TInterruptWorker writesFiles;
   for (;;) {
     std::size_t index = 0;
     {

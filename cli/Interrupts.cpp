@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <ctime>
 
 #include "Commands.h"
 #include "PendingOutput.h"
@@ -48,8 +49,35 @@ void EmptyFolder(const char* path) {
   ::close(fd);
 }
 
+// The threads converting files side by side. On a signal they are parked before the sweep: a
+// worker left running could begin a part file after the sweep and before the process ends.
+constexpr std::size_t kWorkerSlots = 256;
+std::array<std::atomic<pid_t>, kWorkerSlots> workers{};  // thread ids; 0 for a free slot
+std::atomic<int> parked{0};
+int parkSignal = 0;  // SIGRTMIN, read once: the macro calls into the C library
+
+void OnPark(int) {
+  parked.fetch_add(1);
+  for (;;) ::pause();  // until the process ends
+}
+
+// Parks every other worker and waits (a second at most) until they are.
+void ParkWorkers() {
+  const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
+  int sent = 0;
+  for (auto& w : workers) {
+    const pid_t tid = w.load();
+    if (tid != 0 && tid != self && ::syscall(SYS_tgkill, ::getpid(), tid, parkSignal) == 0) ++sent;
+  }
+  for (int i = 0; i < 1000 && parked.load() < sent; ++i) {
+    const timespec millisecond = {0, 1000000};
+    ::nanosleep(&millisecond, nullptr);
+  }
+}
+
 // Only async-signal-safe calls.
 void OnInterrupt(int signal) {
+  ParkWorkers();
   RemovePendingOutputs();
   const std::size_t n = std::min(scratchCount.load(), kSlots);
   for (std::size_t i = 0; i < n; ++i)
@@ -77,8 +105,31 @@ void RemoveScratchOnInterrupt() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
+  // A second signal while the first is handled waits: one sweep, one exit code.
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
   ::sigaction(SIGINT, &action, nullptr);
   ::sigaction(SIGTERM, &action, nullptr);
+  parkSignal = SIGRTMIN;
+  struct sigaction park {};
+  park.sa_handler = OnPark;
+  sigemptyset(&park.sa_mask);
+  ::sigaction(parkSignal, &park, nullptr);
+}
+
+TInterruptWorker::TInterruptWorker() {
+  const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
+  for (std::size_t i = 0; i < kWorkerSlots; ++i) {
+    pid_t expected = 0;
+    if (workers[i].compare_exchange_strong(expected, self)) {
+      slot_ = static_cast<int>(i);
+      return;
+    }
+  }
+}
+
+TInterruptWorker::~TInterruptWorker() {
+  if (slot_ >= 0) workers[static_cast<std::size_t>(slot_)].store(0);
 }
 
 void AddInterruptScratchFile(const std::string& path) { Add(path, false); }
