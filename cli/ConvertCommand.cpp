@@ -600,6 +600,10 @@ int RunConvertCommand(const std::vector<std::string>& args) {
     } catch (const std::exception& e) {
       ReportError(files[i] + ": " + e.what());
       result.Failed = true;
+    } catch (...) {
+      // Nothing may leave a worker: the other files still convert.
+      ReportError(files[i] + ": the conversion failed");
+      result.Failed = true;
     }
   };
   run.Finished = [&](std::size_t i) {
