@@ -4,45 +4,22 @@
 // ghostscript's ps2pdf for PDF). Each benchmark starts the programs and waits for them; the
 // corpus is unpacked once. The machine's other load counts too: compare the figures of one run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "AppFolder.h"
-
-extern char** environ;
+#include "BenchProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Installed;
+using bench::Run;
 
 const char* const kSourceZip = "/usr/lib/jvm/openjdk-17/lib/src.zip";
-
-int Run(const std::vector<std::string>& argv) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0)
-    waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return status;
-}
-
-bool Installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // The folder holding the unpacked corpus (under src/); empty when it cannot be had.
 const fs::path& WorkDir() {

@@ -19,12 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The document's dates are the clock's; the rest of a PDF is the same in every run.
-std::string WithoutDates(const std::string& pdf) {
-  static const std::regex date("/(CreationDate|ModDate) <[0-9A-F]*>");
-  return std::regex_replace(pdf, date, "/$1 <>");
-}
-
 // A few sources of different lengths, so that the workers finish out of order.
 void WriteSources(const std::string& folder) {
   fs::create_directories(folder);
