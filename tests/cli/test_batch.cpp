@@ -136,10 +136,22 @@ TEST(BatchCli, BadJobCountsAreUsageErrors) {
   }
 }
 
+// Whether this system gives pseudo-terminals (a container may not).
+bool HasTerminals() {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) return false;
+  ::close(master);
+  return true;
+}
+
 // Runs quillmark-cli with standard error on a terminal of its own; returns what the terminal got.
 std::string TerminalErrors(const std::vector<std::string>& args, const std::string& scratch) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return "no terminal";
+  if (master < 0) return "no terminal";
+  if (::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    ::close(master);
+    return "no terminal";
+  }
   const std::string slavePath = ::ptsname(master);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -153,14 +165,18 @@ std::string TerminalErrors(const std::vector<std::string>& args, const std::stri
   for (auto& a : argv) raw.push_back(a.data());
   raw.push_back(nullptr);
   pid_t pid = -1;
-  ::posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+  const int spawned = ::posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ::close(master);
+    return "not started";
+  }
   std::string got;
   char buffer[4096];
   // The child holds the only open slave: reading ends (EIO) once it has exited.
   for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
   int status = 0;
-  if (pid > 0) ::waitpid(pid, &status, 0);
+  ::waitpid(pid, &status, 0);
   ::close(master);
   return got;
 }
@@ -172,6 +188,7 @@ TEST(BatchCli, ProgressOnlyOnATerminalAndNotWhenQuiet) {
   Result r = RunCli({"convert", "--to", "pdf", "-j", "2", dir.File("src")}, dir.Path());
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, "");
+  if (!HasTerminals()) GTEST_SKIP() << "no pseudo-terminals here";
   const std::string shown =
       TerminalErrors({"convert", "--to", "html", "-j", "2", dir.File("src")}, dir.Path());
   EXPECT_NE(shown.find("5/5 files, "), std::string::npos) << shown;
