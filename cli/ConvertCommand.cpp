@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -411,7 +412,12 @@ bool TidyWritten(const std::vector<std::string>& written, unsigned jobs, TProgre
   progress.Say("tidying " + std::to_string(written.size()) +
                (written.size() == 1 ? " HTML file" : " HTML files"));
   // As many tidier runs side by side as files were converted side by side.
-  const std::vector<std::string> why = TidyFilesAndWait(written, folder.Path(), jobs);
+  // Its threads stop with the workers on an interrupt: they too write part files.
+  const std::vector<std::string> why = TidyFilesAndWait(
+      written, folder.Path(), jobs, TidyCommandLineLimit(), [](const std::function<void()>& part) {
+        const TInterruptWorker writesFiles;
+        part();
+      });
   progress.Clear();
   bool ok = true;
   for (std::size_t i = 0; i < written.size(); ++i) {

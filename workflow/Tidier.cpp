@@ -255,14 +255,21 @@ std::vector<std::size_t> BalancedParts(const std::vector<std::string>& files, st
 
 std::vector<std::string> TidyFilesAndWait(const std::vector<std::string>& htmlFiles,
                                           const std::string& scratchFolder, unsigned runsAtOnce,
-                                          std::size_t commandLineLimit) {
+                                          std::size_t commandLineLimit,
+                                          const TTidyPartRunner& runPart) {
   std::vector<std::string> why(htmlFiles.size());
   const std::size_t parts =
       std::clamp<std::size_t>(runsAtOnce, 1, std::max<std::size_t>(htmlFiles.size(), 1));
   const std::vector<std::size_t> cuts = BalancedParts(htmlFiles, parts);
   auto tidyPart = [&](std::size_t p) {
-    TidyPart(htmlFiles, cuts[p], cuts[p + 1], scratchFolder,
-             scratchFolder + "/err" + std::to_string(p) + ".txt", commandLineLimit, why);
+    const auto part = [&] {
+      TidyPart(htmlFiles, cuts[p], cuts[p + 1], scratchFolder,
+               scratchFolder + "/err" + std::to_string(p) + ".txt", commandLineLimit, why);
+    };
+    if (runPart)
+      runPart(part);
+    else
+      part();
   };
   // Each part writes only its own entries of `why`.
   std::vector<std::thread> threads;

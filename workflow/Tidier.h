@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ std::size_t TidyCommandLineLimit();
 // copy; a run that failed is done again one file at a time (TidyFileAndWait), so each file is
 // told apart. Returns, in the order of `htmlFiles`, an empty string for a file tidied, else why
 // it was left as exported. The copies and reports are removed from `scratchFolder` on return.
+// `runPart`, when given, is called on each part's thread with the work of the part, to run it
+// (the command-line tool marks the thread for its interrupt handler meanwhile).
+using TTidyPartRunner = std::function<void(const std::function<void()>& part)>;
 std::vector<std::string> TidyFilesAndWait(const std::vector<std::string>& htmlFiles,
                                           const std::string& scratchFolder, unsigned runsAtOnce = 1,
-                                          std::size_t commandLineLimit = TidyCommandLineLimit());
+                                          std::size_t commandLineLimit = TidyCommandLineLimit(),
+                                          const TTidyPartRunner& runPart = {});
