@@ -4,12 +4,8 @@
 // the program and waits for it; the medians of the repetitions are what to compare. Peers that are
 // not installed are skipped.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,12 +13,13 @@
 #include <vector>
 
 #include "AppFolder.h"
-
-extern char** environ;
+#include "BenchProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Installed;
+using bench::Run;
 
 const fs::path& WorkDir() {
   static const fs::path dir = [] {
@@ -36,26 +33,6 @@ const fs::path& WorkDir() {
     return d;
   }();
   return dir;
-}
-
-bool Installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-int Run(const std::vector<std::string>& argv) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0)
-    waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return status;
 }
 
 void BM_Command(benchmark::State& state, std::vector<std::string> argv) {

@@ -1,31 +1,40 @@
 // quillmark-cli convert: highlighted documents of Java files in any registered format, written as
 // the desktop program's batch run writes them (next to each source, HTML cleaned by the tidier,
 // page formats laid out by their engines). The command runs in three steps: the arguments become
-// a TConvertOptions, each file is converted on its own, and the HTML written is tidied at the end.
+// a TConvertOptions, the files are converted side by side (each on its own, by one of the
+// workers), and the HTML written is tidied at the end.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "Commands.h"
 #include "DocumentExport.h"
 #include "ExportFormats.h"
 #include "FileUtils.h"
+#include "FilesInOrder.h"
 #include "Highlighting.h"
+#include "OutputClaims.h"
 #include "OutputNames.h"
-#include "TextUtils.h"
+#include "ProgressLine.h"
+#include "SourceArguments.h"
 #include "Tidier.h"
 #include "gtCstDocEngErrors.h"
+#include "gtCstPDFEng.h"
 
 namespace {
 
@@ -38,8 +47,17 @@ struct TConvertOptions {
   bool LineNumbers = false;
   // The format's own options, prepared; null when it has none.
   std::unique_ptr<TFormatCliOptions> FormatOptions;
-  std::vector<std::string> Files;
+  unsigned Jobs = 1;  // files converted side by side
+  bool Quiet = false;
+  std::vector<std::string> Files;  // folders replaced by their source files
+  // Folders that gave no files: reported, and the run fails, but the other files still convert.
+  std::vector<std::string> ArgumentErrors;
 };
+
+constexpr unsigned kMaxJobs = 256;
+
+// One worker per core by default: the conversions are bound by the processor.
+unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 // "a", "a or b", "a, b or c".
 std::string ListWords(const std::vector<std::string>& words) {
@@ -72,13 +90,22 @@ std::vector<TCommandOption> MakeConvertOptions() {
        "highlight every FILE with this scheme: a bundled one by name (java, c, cpp, csharp, "
        "javascript, python, xml, sql, html) or a scheme file. Without it, each FILE with the "
        "bundled scheme of its extension (java for any other)."},
+      {"-r", "--recursive", "",
+       "a FOLDER stands for the matching files in its subfolders too, not only its own"},
+      {"-j", "--jobs", "N",
+       "convert N files at a time (1 to " + std::to_string(kMaxJobs) +
+           "; default: the number of processors, " + std::to_string(DefaultJobs()) +
+           " here). The files written are printed in the order of the arguments."},
+      {"", "--quiet", "",
+       "no progress line (it is drawn on standard error only when that is a terminal)"},
       {"-h", "--help", "", "show this help"},
   };
 }
 
 std::string ConvertUsage() {
   return "Usage: quillmark-cli convert [--to FORMAT] [-o OUTPUT] [--no-tidy] [--line-numbers]\n"
-         "                             [--scheme NAME|FILE] [FORMAT options] FILE...\n"
+         "                             [--scheme NAME|FILE] [-r] [-j N] [--quiet]\n"
+         "                             [FORMAT options] FILE|FOLDER...\n"
          "\n"
          "Converts Java source files to highlighted documents.\n"
          "\n" +
@@ -89,6 +116,12 @@ std::string ConvertUsage() {
          "\n"
          "A FILE of - is standard input, converted on its own; without -o its document goes\n"
          "to standard output (not for formats that write a file per page).\n"
+         "\n"
+         "A FOLDER stands for its files matching " +
+         std::string(kSourcePatterns) +
+         " (in any case), in the\n"
+         "order of their paths; with -r for those of its subfolders too. A folder without\n"
+         "such files is reported as an error.\n"
          "\n"
          "A source file is never overwritten. Files that cannot be converted are reported,\n"
          "the others are still converted, and the exit code is 1.\n";
@@ -169,11 +202,22 @@ bool IsFolder(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
+unsigned ParseJobs(const std::string& option, const std::string& value) {
+  unsigned jobs = 0;
+  const auto r = std::from_chars(value.data(), value.data() + value.size(), jobs);
+  if (r.ec != std::errc() || r.ptr != value.data() + value.size() || jobs < 1 || jobs > kMaxJobs)
+    throw std::invalid_argument(option + " takes a number from 1 to " + std::to_string(kMaxJobs) +
+                                ", not '" + value + "'");
+  return jobs;
+}
+
 // Step 1. Throws std::invalid_argument for a command line that cannot run as given (exit code
 // 2), std::runtime_error when something it names cannot be read (exit code 1).
 TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
   TConvertOptions o;
+  o.Jobs = DefaultJobs();
   std::string to;
+  bool recursive = false;
   std::vector<std::pair<std::string, std::string>> formatArgs;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -206,6 +250,12 @@ TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
         o.Tidy = false;
       } else if (name == "--line-numbers") {
         o.LineNumbers = true;
+      } else if (name == "--recursive") {
+        recursive = true;
+      } else if (name == "--jobs") {
+        o.Jobs = ParseJobs(a, value());
+      } else if (name == "--quiet") {
+        o.Quiet = true;
       }
     } else if (const TCliOption* formatOption = FindFormatOption(a)) {
       formatArgs.emplace_back(a, formatOption->TakesValue ? value() : std::string());
@@ -222,7 +272,12 @@ TConvertOptions ParseConvertArguments(const std::vector<std::string>& args) {
     throw std::invalid_argument(
         "- (standard input) cannot be converted together with other files; convert it on its "
         "own");
-  if (!o.Output.empty() && o.Files.size() != 1 && !IsFolder(o.Output))
+  if (!fromStdin) {
+    TSourceArguments expanded = ExpandSourceArguments(o.Files, recursive);
+    o.Files = std::move(expanded.Files);
+    o.ArgumentErrors = std::move(expanded.Errors);
+  }
+  if (!o.Output.empty() && o.Files.size() > 1 && !IsFolder(o.Output))
     throw std::invalid_argument(
         "-o takes one input file, or a folder for several; without it outputs go next to their "
         "sources");
@@ -273,44 +328,19 @@ class TParsers {
   std::map<std::string, std::unique_ptr<TSyntaxParser>> parsers_;
 };
 
+// The PDF engine's clock, one worker at a time. The system clock sets the time zone up again at
+// every reading (tzset); the C library guards that with a lock of its own, which ThreadSanitizer
+// cannot see, so without this lock two workers beginning documents look like a race.
+TgtPDFClockReading SerialPDFClock() {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  return SystemPDFClock();
+}
+
 // Step 2: one source file, its outputs added to `written`. Reports why it failed; false then.
-// What a run has claimed so far: its inputs and the outputs it has chosen (by source).
-struct TRunFiles {
-  std::vector<std::string> Inputs;
-  std::vector<std::pair<std::string, std::string>> Outputs;  // output, its source
-};
-
-// A name whose extension marks it as a source file the batch run would take.
-bool LooksLikeSource(const std::string& path) {
-  const std::string lower = LowerCase(std::filesystem::path(path).filename().string());
-  return lower.ends_with(".java") || lower.ends_with(".j") || lower.ends_with(".struts");
-}
-
-// Why the output `target` of `source` must not be written, or empty: it is an input of this run
-// (a link to one included), an existing file that looks like a source, or the output of an
-// earlier file of this run.
-std::string RefusedOutput(const std::string& source, const std::string& target,
-                          const TRunFiles& run) {
-  for (const auto& input : run.Inputs)
-    if (SameFile(input, target))
-      return input == source || SameFile(input, source)
-                 ? source + ": the output would overwrite the source; name another with -o"
-                 : source + ": the output " + target + " is " + input +
-                       ", an input of this run; name another with -o";
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(target, ec) && LooksLikeSource(target))
-    return source + ": the output " + target +
-           " exists and looks like a source file; name another with -o";
-  for (const auto& [output, from] : run.Outputs)
-    if (output == target || SameFile(output, target))
-      return source + ": the output " + target + " is already written from " + from +
-             " in this run; convert it on its own or name another with -o";
-  return {};
-}
-
 bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
                  const TDocumentExportOptions& pageOptions, const std::string& source,
-                 const std::string& readFrom, std::vector<std::string>& written, TRunFiles& run) {
+                 const std::string& readFrom, std::vector<std::string>& written, TClaimTurn& turn) {
   const TExportFormat& format = *o.Format;
   // -o a folder (with or without the slash): the usual name, in that folder.
   const std::string chosen =
@@ -327,15 +357,15 @@ bool ConvertFile(const TConvertOptions& o, TSyntaxParser& parser,
     std::string target = chosen;
     if (format.CreateEngine) {
       engine = MakeEngine(format);
+      if (auto* pdf = dynamic_cast<TgtCustomPDFEngine*>(engine.get())) pdf->Clock = SerialPDFClock;
       if (o.FormatOptions) o.FormatOptions->Apply(*engine);
       engine->SetFileName(chosen);
       target = engine->OutputName();
     }
-    if (const std::string refused = RefusedOutput(source, target, run); !refused.empty()) {
+    if (const std::string refused = turn.Claim(source, target); !refused.empty()) {
       ReportError(refused);
       return false;
     }
-    run.Outputs.emplace_back(target, source);
     const auto made = ExportSource(format, parser, readFrom, chosen, engine.get(), pageOptions);
     written.insert(written.end(), made.begin(), made.end());
     if (const long long replaced = engine ? ReplacedCharacters(*engine) : 0; replaced > 0)
@@ -369,30 +399,31 @@ class TRunFolder {
   std::string path_;
 };
 
-// Step 3: the HTML written, tidied in one run with a report file of this run's own, so that runs
-// at the same time do not see each other's report.
-// Step 3: the HTML written, each file tidied with a report file of this run's own (so that runs
-// at the same time do not see each other's report), waiting for the tidier every time. A file the
-// tidier failed on keeps its exported HTML and fails the run. Returns whether all went well.
-bool TidyWritten(const std::vector<std::string>& written) {
+// Step 3: the HTML written, tidied with the tidier's several-files command in a scratch folder of
+// this run (so that runs at the same time do not see each other's report), `jobs` runs side by
+// side, waiting for the tidier however long it takes. A file the tidier failed on keeps its
+// exported HTML and fails the run. Returns whether all went well.
+bool TidyWritten(const std::vector<std::string>& written, unsigned jobs, TProgressLine& progress) {
   TRunFolder folder;
   if (folder.Path().empty()) {
     ReportError("warning: no scratch folder for the HTML tidier; the HTML is left untidied");
     return true;
   }
-  const std::string report = folder.Path() + "/err.txt";
-  AddInterruptScratchFile(report);
+  progress.Say("tidying " + std::to_string(written.size()) +
+               (written.size() == 1 ? " HTML file" : " HTML files"));
+  // As many tidier runs side by side as files were converted side by side.
+  // Its threads stop with the workers on an interrupt: they too write part files.
+  const std::vector<std::string> why = TidyFilesAndWait(
+      written, folder.Path(), jobs, TidyCommandLineLimit(), [](const std::function<void()>& part) {
+        const TInterruptWorker writesFiles;
+        part();
+      });
+  progress.Clear();
   bool ok = true;
-  for (const auto& file : written) {
-    try {
-      if (const std::string why = TidyFileAndWait(file, report); !why.empty()) {
-        ReportError(file + ": not tidied: " + why + "; the HTML is left as exported");
-        ok = false;
-      }
-    } catch (const ETidyPath& e) {
-      ReportError(std::string(e.what()));
-      ok = false;
-    }
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (why[i].empty()) continue;
+    ReportError(written[i] + ": not tidied: " + why[i] + "; the HTML is left as exported");
+    ok = false;
   }
   return ok;
 }
@@ -454,6 +485,8 @@ int RunConvertCommand(const std::vector<std::string>& args) {
     PrintConvertHelp();
     return 0;
   }
+  for (const auto& e : options.ArgumentErrors) ReportError(e);
+  if (options.Files.empty()) return 1;
   TParsers parsers;
   // A scheme named on the command line that cannot be used fails the whole run at once.
   if (!options.Scheme.empty() && !parsers.For(options.Scheme, "")) return 1;
@@ -519,38 +552,90 @@ int RunConvertCommand(const std::vector<std::string>& args) {
     AddInterruptScratchFile(options.Output);
   }
 
-  bool failed = false;
-  std::vector<std::string> written;
-  TRunFiles run;
-  run.Inputs = fromStdin ? std::vector<std::string>{stdinCopy} : options.Files;
-  for (const auto& file : options.Files) {
-    // Standard input gets the scheme of a name without an extension.
-    const std::string& source = fromStdin ? stdinCopy : file;
-    TSyntaxParser* parser =
-        parsers.For(options.Scheme.empty() ? SchemeFileForSource(file) : options.Scheme, file);
-    // A FIFO or device (a process substitution, /dev/stdin) can be read only once: it is read
-    // into a copy of this run first, and the copy is what the conversion reads.
-    std::string readFrom = source;
-    if (!fromStdin && IsStreamDevice(file)) {
-      if (!pipeFolder) pipeFolder.emplace();
-      readFrom = pipeFolder->Path() + "/input" + std::to_string(&file - options.Files.data());
-      AddInterruptScratchFile(readFrom);
-      try {
-        if (pipeFolder->Path().empty())
-          throw EFileError(file + ": no scratch folder to read it into");
-        WriteFileBytes(readFrom, ReadFileBytes(file));
-      } catch (const EFileError& e) {
-        ReportError(e.what());
-        failed = true;
-        continue;
-      }
+  // What each file came to, kept until it is its turn to be printed.
+  struct TFileResult {
+    std::string ReadFrom;  // the file the conversion reads: the source, or a copy of it
+    std::string Errors;    // its lines for standard error
+    std::vector<std::string> Written;
+    bool Failed = false;
+  };
+  const std::vector<std::string>& files = options.Files;
+  std::vector<TFileResult> results(files.size());
+  // A FIFO or device (a process substitution, /dev/stdin) can be read only once: it is read into
+  // a copy of this run first, here, and the copy is what the conversion reads.
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    TFileResult& result = results[i];
+    result.ReadFrom = fromStdin ? stdinCopy : files[i];
+    if (fromStdin || !IsStreamDevice(files[i])) continue;
+    TCollectErrors collect(result.Errors);
+    if (!pipeFolder) pipeFolder.emplace();
+    result.ReadFrom = pipeFolder->Path() + "/input" + std::to_string(i);
+    AddInterruptScratchFile(result.ReadFrom);
+    try {
+      if (pipeFolder->Path().empty())
+        throw EFileError(files[i] + ": no scratch folder to read it into");
+      WriteFileBytes(result.ReadFrom, ReadFileBytes(files[i]));
+    } catch (const EFileError& e) {
+      ReportError(e.what());
+      result.Failed = true;
     }
-    if (!parser || !ConvertFile(options, *parser, pageOptions, source, readFrom, written, run))
-      failed = true;
   }
-  if (options.Tidy && options.Format->Exporter == TExporterKind::Html && !written.empty() &&
-      !TidyWritten(written))
-    failed = true;
+
+  const bool tidy = options.Tidy && options.Format->Exporter == TExporterKind::Html;
+  // The names written are printed as each file's turn comes, unless the tidier still has to
+  // run over them or the document goes on to standard output or a device.
+  const bool printAsDone = !tidy && !toStdout && device.empty();
+  TOutputClaims claims(fromStdin ? std::vector<std::string>{stdinCopy} : files);
+  // Each worker its own parsers: a parser keeps the state of the text it scans.
+  const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(options.Jobs, files.size()));
+  std::vector<TParsers> workerParsers(jobs);
+  TProgressLine progress(files.size(), !options.Quiet);
+  TFilesInOrder run;
+  run.Work = [&](std::size_t i, unsigned worker) {
+    TFileResult& result = results[i];
+    TCollectErrors collect(result.Errors);
+    TClaimTurn turn(claims, i);
+    if (result.Failed) return;
+    try {
+      // Standard input gets the scheme of a name without an extension.
+      TSyntaxParser* parser = workerParsers[worker].For(
+          options.Scheme.empty() ? SchemeFileForSource(files[i]) : options.Scheme, files[i]);
+      const std::string& source = fromStdin ? stdinCopy : files[i];
+      result.Failed = !parser || !ConvertFile(options, *parser, pageOptions, source,
+                                              result.ReadFrom, result.Written, turn);
+    } catch (const std::exception& e) {
+      ReportError(files[i] + ": " + e.what());
+      result.Failed = true;
+    } catch (...) {
+      // Nothing may leave a worker: the other files still convert.
+      ReportError(files[i] + ": the conversion failed");
+      result.Failed = true;
+    }
+  };
+  run.Finished = [&](std::size_t i) {
+    TFileResult& result = results[i];
+    progress.Write(result.Errors);
+    if (printAsDone && !result.Written.empty()) {
+      // Standard output may be the same terminal: the names go on lines of their own, and the
+      // progress line is drawn again below them.
+      progress.Clear();
+      for (const auto& w : result.Written) std::printf("%s\n", w.c_str());
+      std::fflush(stdout);
+    }
+  };
+  run.Progress = [&](std::size_t done, std::size_t latest) {
+    progress.Update(done, files[latest]);
+  };
+  RunFilesInOrder(files.size(), jobs, run);
+  progress.Clear();
+
+  bool failed = !options.ArgumentErrors.empty();
+  std::vector<std::string> written;
+  for (const TFileResult& result : results) {
+    failed = failed || result.Failed;
+    written.insert(written.end(), result.Written.begin(), result.Written.end());
+  }
+  if (tidy && !written.empty() && !TidyWritten(written, jobs, progress)) failed = true;
   if (toStdout) return !failed && SendToStandardOutput(written) ? 0 : 1;
   if (!device.empty()) {
     if (failed) return 1;
@@ -562,6 +647,7 @@ int RunConvertCommand(const std::vector<std::string>& args) {
     }
     written = {device};
   }
-  for (const auto& w : written) std::printf("%s\n", w.c_str());
+  if (!printAsDone)
+    for (const auto& w : written) std::printf("%s\n", w.c_str());
   return FinishStandardOutput(failed ? 1 : 0);
 }

@@ -21,9 +21,9 @@ struct TCommand {
 const TCommand kCommands[] = {
     {"convert",
      "[--to FORMAT] [-o OUTPUT] [--no-tidy] [--line-numbers]\n"
-     "          [--scheme NAME|FILE] FILE...",
-     "convert source files to highlighted documents, each output next to its source (see "
-     "convert --help)",
+     "          [--scheme NAME|FILE] [-r] [-j N] [--quiet] FILE|FOLDER...",
+     "convert source files (or the sources in folders) to highlighted documents, each output "
+     "next to its source, several files at a time (see convert --help)",
      &RunConvertCommand},
     {"tokens", "[--scheme NAME|FILE] FILE",
      "print how the highlighter classifies FILE, line by line: each run of characters with its "

@@ -3,6 +3,8 @@
 // and writes a report file, which is only waited for, never read.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,3 +45,23 @@ bool TidyFiles(const std::vector<std::string>& htmlFiles, const std::string& rep
 // exported. Returns an empty string on success, else why it failed ("the tidier ended with exit
 // code 2"). Throws ETidyPath as TidyCommandLine.
 std::string TidyFileAndWait(const std::string& htmlFile, const std::string& reportFile);
+
+// The longest command line a several-files tidier run is given, in bytes: half of what the system
+// takes for arguments and environment together, less the environment, and never above 1 MB.
+std::size_t TidyCommandLineLimit();
+
+// The command-line tool's tidying of many files: each file is copied into `scratchFolder` and the
+// copies are tidied in place with the several-files command line (-im per file). The list is cut
+// into `runsAtOnce` parts of about the same size, tidied side by side (the tidier uses one
+// processor), each in as few runs as `commandLineLimit` allows. A copy replaces its HTML only
+// when its run ended well (exit code 0 or 1, the report written) and the tidier rewrote that
+// copy; a run that failed is done again one file at a time (TidyFileAndWait), so each file is
+// told apart. Returns, in the order of `htmlFiles`, an empty string for a file tidied, else why
+// it was left as exported. The copies and reports are removed from `scratchFolder` on return.
+// `runPart`, when given, is called on each part's thread with the work of the part, to run it
+// (the command-line tool marks the thread for its interrupt handler meanwhile).
+using TTidyPartRunner = std::function<void(const std::function<void()>& part)>;
+std::vector<std::string> TidyFilesAndWait(const std::vector<std::string>& htmlFiles,
+                                          const std::string& scratchFolder, unsigned runsAtOnce = 1,
+                                          std::size_t commandLineLimit = TidyCommandLineLimit(),
+                                          const TTidyPartRunner& runPart = {});

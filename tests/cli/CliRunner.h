@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +69,12 @@ class Process {
   pid_t pid_ = -1;
   std::filesystem::path outFile_, errFile_;
 };
+
+// The document's dates are the clock's; the rest of a PDF is the same in every run.
+inline std::string WithoutDates(const std::string& pdf) {
+  static const std::regex date("/(CreationDate|ModDate) <[0-9A-F]*>");
+  return std::regex_replace(pdf, date, "/$1 <>");
+}
 
 inline std::string CliPath() { return AppFolder() + "quillmark-cli"; }
 

@@ -64,7 +64,10 @@ TEST(ConvertCli, BadInputIsReportedAndTheRestStillConverts) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(fs::exists(dir.File("Good.rtf")));
   EXPECT_NE(r.err.find("Missing.java: No such file or directory\n"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("Folder.java: is a directory\n"), std::string::npos) << r.err;
+  // A folder stands for the sources in it, and one without any is an error.
+  EXPECT_NE(r.err.find("Folder.java: no files matching *.java;*.j;*.*.struts in it"),
+            std::string::npos)
+      << r.err;
   if (!root) {
     EXPECT_NE(r.err.find("Locked.java: Permission denied\n"), std::string::npos) << r.err;
   }

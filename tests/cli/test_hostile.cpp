@@ -196,22 +196,24 @@ TEST(HostileCli, DevicesAndFoldersAsOutputs) {
   }
 }
 
-// Interrupted: the part file goes, the file it would have replaced stays, the exit code says
-// which signal.
+// Interrupted: the part files of every worker go, the file one would have replaced stays, the
+// exit code says which signal.
 TEST(HostileCli, AnInterruptedConversionLeavesTheOldFile) {
   TScratchFolder dir;
   std::string big;
   const std::string one = ReadFileBytes(kFixture.string());
   for (int i = 0; i < 40; ++i) big += one;
   WriteFileBytes(dir.File("Big.java"), big);
+  WriteFileBytes(dir.File("Other.java"), big);
   WriteFileBytes(dir.File("Big.pdf"), "the good file");
   for (int signal : {SIGTERM, SIGINT}) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      const std::string cli = CliPath(), source = dir.File("Big.java");
-      ::execl(cli.c_str(), cli.c_str(), "convert", "--to", "pdf", source.c_str(),
-              static_cast<char*>(nullptr));
+      const std::string cli = CliPath(), source = dir.File("Big.java"),
+                        other = dir.File("Other.java");
+      ::execl(cli.c_str(), cli.c_str(), "convert", "--to", "pdf", "--jobs", "2", other.c_str(),
+              source.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     // Wait for the part file, then interrupt.
@@ -229,7 +231,7 @@ TEST(HostileCli, AnInterruptedConversionLeavesTheOldFile) {
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
     EXPECT_EQ(ReadFileBytes(dir.File("Big.pdf")), "the good file");
     for (const auto& e : fs::directory_iterator(dir.Path()))
-      EXPECT_FALSE(e.path().filename().string().starts_with("Big.pdf.part")) << e.path();
+      EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
   }
 }
 
@@ -282,4 +284,46 @@ TEST(HostileCli, TheTidierIsWaitedForAndItsFailureReported) {
     for (const auto& e : fs::directory_iterator(dir.Path()))
       EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
   }
+}
+
+// Interrupted while the tidier runs over its copies of the batch: the scratch folder goes with
+// every copy in it, and the HTML files stay as they were exported.
+TEST(HostileCli, AnInterruptWhileTidyingLeavesNoScratchFiles) {
+  TScratchFolder dir;
+  fs::create_directories(dir.File("app"));
+  fs::create_directories(dir.File("tmp"));
+  fs::copy(DataFolder(), dir.File("app/data"), fs::copy_options::recursive);
+  WriteFileBytes(dir.File("app/data/tidy"), "#!/bin/sh\nsleep 2\nexec tidy \"$@\"\n");
+  fs::permissions(dir.File("app/data/tidy"), fs::perms::owner_all);
+  std::vector<std::string> args = {CliPath(), "convert", "--to", "html", "-j", "2"};
+  for (const char* name : {"A.java", "B.java", "C.java"}) {
+    WriteFileBytes(dir.File(name), "class X {}\n");
+    args.push_back(dir.File(name));
+  }
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("QUILLMARK_APP_FOLDER", dir.File("app").c_str(), 1);
+    ::setenv("TMPDIR", dir.File("tmp").c_str(), 1);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  // Wait for the tidier's copies, then interrupt.
+  bool copied = false;
+  for (int i = 0; i < 12000 && !copied; ++i) {
+    for (const auto& e : fs::recursive_directory_iterator(dir.File("tmp")))
+      if (e.path().extension() == ".html") copied = true;
+    if (!copied) ::usleep(5000);
+  }
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(copied);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_TRUE(fs::is_empty(dir.File("tmp")));
+  EXPECT_FALSE(ReadFileBytes(dir.File("A.html")).starts_with("<!DOCTYPE"));
 }

@@ -12,12 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The document's dates are the clock's; the rest of a PDF is the same in every run.
-std::string WithoutDates(const std::string& pdf) {
-  static const std::regex date("/(CreationDate|ModDate) <[0-9A-F]*>");
-  return std::regex_replace(pdf, date, "/$1 <>");
-}
-
 TEST(PipeCli, StandardInputToStandardOutputIsTheDocumentOfTheFile) {
   TScratchFolder dir;
   // Standard input is highlighted and titled as a file named "stdin" without an extension.
