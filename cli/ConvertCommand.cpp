@@ -184,9 +184,14 @@ const TExportFormat& ChooseFormat(const std::string& to) {
     format = FindExportFormat(to);
     asked = "'" + to + "'";
   }
-  if (!format)
+  if (!format) {
+    std::vector<std::string> names;
+    for (const TExportFormat& f : ExportFormats()) names.push_back(f.Name);
+    const std::string nearest = to.empty() ? std::string() : NearestWord(to, names);
     throw std::invalid_argument("cannot convert to " + asked +
+                                (nearest.empty() ? "" : "; did you mean '" + nearest + "'?") +
                                 " (available: " + ExportFormatNames() + ")");
+  }
   return *format;
 }
 

@@ -122,6 +122,8 @@ TEST(ConvertCli, UsageErrors) {
       {{"--to", "html"}, 2, "at least one file"},
       {{"--to"}, 2, "--to needs a value"},
       {{"--to", "pdf2", "x.java"}, 2, "(available: " + ExportFormatNames() + ")"},
+      {{"--to", "pfd", "x.java"}, 2, "cannot convert to 'pfd'; did you mean 'pdf'?"},
+      {{"--to", "spreadsheet", "x.java"}, 2, "cannot convert to 'spreadsheet' (available: "},
       {{"-o", "a", "x.java", "y.java"}, 2, "-o takes one input file"},
       {{"--bogus", "x.java"}, 2, "unknown option '--bogus'"},
       {{"--scheme", dir.File("none.sch"), "x.java"}, 1, "none.sch"},
