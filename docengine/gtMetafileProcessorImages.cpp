@@ -150,7 +150,12 @@ void TgtMetafileProcessorImpl::Image(const TBlit& b) {
   // Geometry.
   const TgtPoint dest = Transform(b.XDest, b.YDest);
   const TgtRectD tb = TransformRect(b.Bounds);
-  const TgtPoint destSize = Transform(b.CxDest, b.CyDest);  // a size taken as a point, as stored
+  // The size is the distance to the far corner: a size transformed as if it were a point would
+  // take the origins and the world transform's offset in as well (Inkscape's pictures, drawn
+  // under a translating transform, came out the wrong size).
+  const TgtPoint far =
+      Transform(static_cast<double>(b.XDest) + b.CxDest, static_cast<double>(b.YDest) + b.CyDest);
+  const TgtPoint destSize{far.X - dest.X, far.Y - dest.Y};
   double x = dest.X, y = dest.Y, w = 0, h = 0;
   switch (b.Type) {
     case EMR_BITBLT:
@@ -172,8 +177,14 @@ void TgtMetafileProcessorImpl::Image(const TBlit& b) {
   }
   item->Bounds = {x, y, x + w, y + h};
 
-  // The clip interplay: a clip the control set around a blit crops the image to it.
-  const TgtRectD raw = AsDoubles(b.Bounds);
+  // The clip interplay: a clip the control set around a blit crops the image to it. A record
+  // whose bounds are left empty (Inkscape writes 0, 0, -1, -1) is taken at its destination
+  // rectangle, or its picture would have no size and be lost.
+  TgtRectD raw = AsDoubles(b.Bounds);
+  if ((b.Type == EMR_STRETCHBLT || b.Type == EMR_STRETCHDIBITS) &&
+      (b.Bounds.Right < b.Bounds.Left || b.Bounds.Bottom < b.Bounds.Top))
+    raw = {std::min(dest.X, dest.X + destSize.X), std::min(dest.Y, dest.Y + destSize.Y),
+           std::max(dest.X, dest.X + destSize.X), std::max(dest.Y, dest.Y + destSize.Y)};
   const auto cropToClip = [&] {
     if (ClipRect.Left != dest.X || ClipRect.Top != dest.Y) settings.Cropped = true;
     if (tb.Left == ClipRect.Left && tb.Top == ClipRect.Top) {

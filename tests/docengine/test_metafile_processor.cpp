@@ -546,6 +546,23 @@ TEST(MetafileProcessor, MaskThenImageAtOnePlaceComposeIntoOneImage) {
   }
 }
 
+// As Inkscape writes pictures: bounds left empty (0, 0, -1, -1) and a world transform that scales
+// and moves. The picture keeps its destination rectangle, its size scaled but not moved.
+TEST(MetafileProcessor, AStretchedPictureWithoutBoundsUnderAMovingTransform) {
+  TRun run;
+  TEmf emf;
+  const TDib d = Dib24(2, 2, {clRed, clRed, clRed, clRed});
+  TEmrStretchDiBits s = StretchDib(d, {10, 20, 30, 30}, SRCCOPY);
+  s.Bounds = {0, 0, -1, -1};
+  emf << TEmrXForm{EMR_SETWORLDTRANSFORM, {2, 0, 0, 2, 100, 50}, 0} << s;
+  auto images = Of<TgtImageItem>(run.Process(emf));
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_DOUBLE_EQ(images[0]->X, 120);
+  EXPECT_DOUBLE_EQ(images[0]->Y, 90);
+  EXPECT_DOUBLE_EQ(images[0]->Width, 40);
+  EXPECT_DOUBLE_EQ(images[0]->Height, 20);
+}
+
 TEST(MetafileProcessor, ImagesAtDifferentPlacesStayApart) {
   TRun run;
   TEmf emf;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 
 #include "Bitmap.h"
 #include "EmfMetafile.h"
+#include "EmfReader.h"
 #include "RequireTool.h"
 #include "RunCommand.h"
 #include "ShapeItems.h"
@@ -133,24 +135,35 @@ TGrayMap ReadPgm(const fs::path& path) {
 
 }  // namespace
 
-// An EMF that LibreOffice Draw wrote (tests/fixtures/emf/README.md): lines, ellipses, a filled
-// polygon and a hatched rectangle, as paths, Béziers, polylines and hatch lines. Played through
-// the metafile processor onto a PDF page and drawn by poppler at 96 pixels per inch, it must put
-// ink where LibreOffice's own rendering of the same EMF does: the picture is cut into cells of
-// 12 pixels, a cell is inked when a pixel in it is darker than mid-grey, and at least 90 in 100
-// cells must agree (anti-aliasing and line widths differ by a pixel or so between the two).
-TEST(PdfShapesReader, ALibreOfficeDrawingLandsWhereLibreOfficeDrawsIt) {
+namespace {
+
+// An EMF another program wrote (tests/fixtures/emf/README.md), played through the metafile
+// processor onto a PDF page and drawn by poppler at 96 pixels per inch, must put ink where that
+// program's own rendering of the same EMF does: the picture is cut into cells of 12 pixels, a cell
+// is inked when a pixel in it is darker than mid-grey, and at least 90 in 100 cells must agree
+// (anti-aliasing and line widths differ by a pixel or so between the two), and so must 85 in 100
+// of the cells that either of them inks.
+void ExpectInkWhereTheyDrawIt(const std::string& name) {
   if (!RequireTool({"qpdf", "pdftoppm"})) return;
   const fs::path fixtures = fs::path(QUILLMARK_SOURCE_DIR) / "tests/fixtures/emf";
-  const TGrayMap reference = ReadPgm(fixtures / "libreoffice_shapes.pgm");
+  const TGrayMap reference = ReadPgm(fixtures / (name + ".pgm"));
   ASSERT_GT(reference.Width, 0);
   const fs::path dir =
-      fs::temp_directory_path() / ("quillmark_lodraw_" + std::to_string(::getpid()));
+      fs::temp_directory_path() / ("quillmark_" + name + "_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   TMetafile drawing;
-  drawing.LoadFromFile((fixtures / "libreoffice_shapes.emf").string());
+  drawing.LoadFromFile((fixtures / (name + ".emf")).string());
   TgtPDFEngine e;
   Prepare(e);
+  // The resolution the drawing was made at, as a caller tells the engine: its reference device's
+  // pixels per inch (96 for LibreOffice's, 1200 for Inkscape's).
+  EnumerateEmf(TEmfBytes(drawing.Bytes()), [&](const TEmfRecord& record) {
+    if (record.Type != EMR_HEADER) return;
+    const auto header = ParseHeader(record);
+    ASSERT_TRUE(header && header->Millimeters.Cx > 0 && header->Millimeters.Cy > 0);
+    e.InputXRes = static_cast<int>(std::lround(header->Device.Cx * 25.4 / header->Millimeters.Cx));
+    e.InputYRes = static_cast<int>(std::lround(header->Device.Cy * 25.4 / header->Millimeters.Cy));
+  });
   e.SetFileName((dir / "drawing").string());
   e.BeginDoc();
   e.PlayMetafile(drawing);
@@ -177,16 +190,34 @@ TEST(PdfShapesReader, ALibreOfficeDrawingLandsWhereLibreOfficeDrawsIt) {
         if (m.At(x, y) < 128) return true;
     return false;
   };
-  int cells = 0, agree = 0, inkedCells = 0;
+  int cells = 0, agree = 0, inkedCells = 0, inkedByEither = 0, inkedByBoth = 0;
   for (int cy = 0; cy * kCell < reference.Height; ++cy) {
     for (int cx = 0; cx * kCell < reference.Width; ++cx) {
-      const bool theirs = inked(reference, cx, cy);
+      const bool theirs = inked(reference, cx, cy), mine = inked(page, cx, cy);
       ++cells;
       inkedCells += theirs;
-      agree += theirs == inked(page, cx, cy);
+      agree += theirs == mine;
+      inkedByEither += theirs || mine;
+      inkedByBoth += theirs && mine;
     }
   }
   EXPECT_GT(inkedCells, cells / 5);
   EXPECT_GE(agree * 100, cells * 90) << agree << " of " << cells << " cells agree; see " << dir;
+  // The ink itself, so that a misplaced picture cannot hide among the white cells.
+  EXPECT_GE(inkedByBoth * 100, inkedByEither * 85)
+      << inkedByBoth << " of " << inkedByEither << " inked cells agree; see " << dir;
   if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+}  // namespace
+
+// LibreOffice Draw: lines, ellipses, a filled polygon and a hatched rectangle, as paths, Béziers,
+// polylines and hatch lines.
+TEST(PdfShapesReader, ALibreOfficeDrawingLandsWhereLibreOfficeDrawsIt) {
+  ExpectInkWhereTheyDrawIt("libreoffice_shapes");
+}
+
+// Inkscape: two pictures, each clipped by a path (an ellipse, a band), and a stroked frame.
+TEST(PdfShapesReader, InkscapesClippedPicturesLandWhereInkscapeDrawsThem) {
+  ExpectInkWhereTheyDrawIt("inkscape_clipped_picture");
 }
