@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +22,9 @@ inline bool Installed(const std::string& program) {
 }
 
 // Runs argv (looked up in PATH) with standard output and error to /dev/null and waits for it;
-// the wait status, -1 when it could not be started.
-inline int Run(const std::vector<std::string>& argv) {
+// the wait status, -1 when it could not be started. maxRssKb, when given, receives the largest
+// peak resident size (KB) of the process and of everything it waited for.
+inline int Run(const std::vector<std::string>& argv, long* maxRssKb = nullptr) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -32,9 +34,11 @@ inline int Run(const std::vector<std::string>& argv) {
   args.push_back(nullptr);
   pid_t pid = 0;
   int status = -1;
+  rusage usage{};
   if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0)
-    waitpid(pid, &status, 0);
+    wait4(pid, &status, 0, &usage);
   posix_spawn_file_actions_destroy(&actions);
+  if (maxRssKb) *maxRssKb = usage.ru_maxrss;
   return status;
 }
 

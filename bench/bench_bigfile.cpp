@@ -4,10 +4,6 @@
 // ghostscript's ps2pdf. Each run is a whole process; besides its time, the peak resident memory
 // of the process (of the pipeline's largest process for the peer) is reported as "peak_MB".
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,8 +12,7 @@
 #include <string>
 
 #include "AppFolder.h"
-
-extern char** environ;
+#include "BenchProcess.h"
 
 namespace {
 
@@ -33,22 +28,10 @@ const fs::path& WorkDir() {
   return dir;
 }
 
-// Runs `sh -c command` with its output thrown away; false when it failed. maxRssKb: the largest
-// peak of the shell and everything it waited for.
+// Runs `sh -c command`; false when it failed. maxRssKb: the largest peak of the shell and
+// everything it waited for.
 bool Run(const std::string& command, long* maxRssKb = nullptr) {
-  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int status = -1;
-  rusage usage{};
-  if (posix_spawnp(&pid, "sh", &actions, nullptr, const_cast<char**>(argv), environ) == 0)
-    wait4(pid, &status, 0, &usage);
-  posix_spawn_file_actions_destroy(&actions);
-  if (maxRssKb) *maxRssKb = usage.ru_maxrss;
-  return status == 0;
+  return bench::Run({"sh", "-c", command}, maxRssKb) == 0;
 }
 
 // The long source, made once; empty when the JDK sources or unzip are missing.
